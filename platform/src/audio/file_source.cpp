@@ -1,0 +1,237 @@
+// Sound files through libsndfile, converted on the fly to the device format. The file is
+// streamed block by block so a long recording costs no more memory than a short one.
+#include <samplerate.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/audio_source.h"
+
+namespace platform {
+namespace {
+
+// Rates outside this range are taken as a broken header rather than a recording; the
+// conversion ratio they imply also stays well inside what libsamplerate accepts.
+constexpr int kMinFileRate = 1000;
+constexpr int kMaxFileRate = 1000000;
+// libsndfile refuses more channels than this itself; checked again so the block buffer
+// below can never be sized from a header that slipped through.
+constexpr int kMaxFileChannels = 1024;
+
+// Interleaved floats read per block, whatever the channel count.
+constexpr std::size_t kBlockSamples = 16384;
+// Output frames per conversion call; at most eight times the input block when upsampling
+// from the slowest accepted rate, and the converter simply stops when this is full.
+constexpr std::size_t kConvertFrames = 8192;
+
+// libsndfile's messages sometimes span lines or end with a full stop; ours are one line.
+std::string OneLine(const char* text) {
+  std::string out;
+  bool space = false;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    if (std::isspace(static_cast<unsigned char>(*p))) {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += *p;
+  }
+  while (!out.empty() && out.back() == '.') out.pop_back();
+  return out.empty() ? "unknown error" : out;
+}
+
+struct SndfileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+struct ConverterDeleter {
+  void operator()(SRC_STATE* state) const { src_delete(state); }
+};
+using ConverterPtr = std::unique_ptr<SRC_STATE, ConverterDeleter>;
+
+// A file already in the device format: its bytes are handed on untouched, so a recording
+// made by the tuner itself plays back exactly as it was captured.
+class RawFileSource final : public AudioSource {
+ public:
+  RawFileSource(std::string path, SndfilePtr file) : path_(std::move(path)), file_(std::move(file)) {}
+
+  std::size_t Read(std::uint8_t* out, std::size_t count) override {
+    std::size_t done = 0;
+    while (!ended_ && done < count) {
+      const sf_count_t got = sf_read_raw(file_.get(), out + done, static_cast<sf_count_t>(count - done));
+      if (got <= 0) {
+        ended_ = true;
+        break;
+      }
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+  bool Endless() const override { return false; }
+  std::string Describe() const override { return path_; }
+
+ private:
+  std::string path_;
+  SndfilePtr file_;
+  bool ended_ = false;
+};
+
+// Any other file: decoded to float, averaged to mono, resampled to the wave rate with a
+// band-limited sinc converter (its low-pass keeps content above 4 kHz from folding down
+// into the tuner's range), then quantised.
+class ConvertingFileSource final : public AudioSource {
+ public:
+  ConvertingFileSource(std::string path, SndfilePtr file, ConverterPtr converter, int channels, int rate)
+      : path_(std::move(path)),
+        file_(std::move(file)),
+        converter_(std::move(converter)),
+        channels_(static_cast<std::size_t>(channels)),
+        ratio_(static_cast<double>(kWaveRate) / rate),
+        block_frames_(std::max<std::size_t>(1, kBlockSamples / channels_)),
+        interleaved_(block_frames_ * channels_),
+        mono_(block_frames_),
+        converted_(kConvertFrames) {
+    pending_.reserve(kConvertFrames);
+  }
+
+  std::size_t Read(std::uint8_t* out, std::size_t count) override {
+    std::size_t done = 0;
+    while (done < count) {
+      if (pending_pos_ == pending_.size() && !Refill()) break;
+      const std::size_t n = std::min(count - done, pending_.size() - pending_pos_);
+      std::copy_n(pending_.begin() + static_cast<std::ptrdiff_t>(pending_pos_), n, out + done);
+      pending_pos_ += n;
+      done += n;
+    }
+    return done;
+  }
+  bool Endless() const override { return false; }
+  std::string Describe() const override { return path_; }
+
+ private:
+  // Runs the converter once, leaving its output in pending_. False once everything the
+  // file held has come out of the converter.
+  bool Refill() {
+    pending_.clear();
+    pending_pos_ = 0;
+    while (!drained_ && pending_.empty()) {
+      if (mono_pos_ == mono_len_ && !input_ended_) ReadBlock();
+      SRC_DATA data{};
+      data.data_in = mono_.data() + mono_pos_;
+      data.input_frames = static_cast<long>(mono_len_ - mono_pos_);
+      data.data_out = converted_.data();
+      data.output_frames = static_cast<long>(converted_.size());
+      data.end_of_input = input_ended_ ? 1 : 0;
+      data.src_ratio = ratio_;
+      if (src_process(converter_.get(), &data) != 0) {
+        // The converter only fails on misuse; ending the stream beats looping on it.
+        drained_ = true;
+        break;
+      }
+      mono_pos_ += static_cast<std::size_t>(data.input_frames_used);
+      for (long i = 0; i < data.output_frames_gen; ++i) pending_.push_back(QuantiseSample(converted_[i]));
+      // With the input ended, a call that yields nothing means the filter tail is out.
+      if (input_ended_ && data.output_frames_gen == 0 && mono_pos_ == mono_len_) drained_ = true;
+    }
+    return !pending_.empty();
+  }
+
+  // A short or failed read (a truncated file, a header promising more than is there) is
+  // simply the end of the sound.
+  void ReadBlock() {
+    mono_pos_ = 0;
+    mono_len_ = 0;
+    const sf_count_t got = sf_readf_float(file_.get(), interleaved_.data(), static_cast<sf_count_t>(block_frames_));
+    if (got <= 0) {
+      input_ended_ = true;
+      return;
+    }
+    mono_len_ = static_cast<std::size_t>(got);
+    for (std::size_t f = 0; f < mono_len_; ++f) {
+      const float* frame = interleaved_.data() + f * channels_;
+      double sum = 0.0;
+      for (std::size_t c = 0; c < channels_; ++c) sum += frame[c];
+      mono_[f] = static_cast<float>(sum / static_cast<double>(channels_));
+    }
+  }
+
+  std::string path_;
+  SndfilePtr file_;
+  ConverterPtr converter_;
+  std::size_t channels_;
+  double ratio_;
+  std::size_t block_frames_;
+  std::vector<float> interleaved_;
+  std::vector<float> mono_;
+  std::size_t mono_pos_ = 0;
+  std::size_t mono_len_ = 0;
+  std::vector<float> converted_;
+  std::vector<std::uint8_t> pending_;
+  std::size_t pending_pos_ = 0;
+  bool input_ended_ = false;
+  bool drained_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioSource> OpenFileSource(const std::string& path, std::string& error) {
+  // Checked first because libsndfile's own wording for these ("System error") hides the cause.
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (path.empty() || !std::filesystem::exists(status)) {
+    error = path + ": no such file";
+    return nullptr;
+  }
+  if (std::filesystem::is_directory(status)) {
+    error = path + ": is a directory, not a sound file";
+    return nullptr;
+  }
+  if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, ec) == 0 && !ec) {
+    error = path + ": is empty";
+    return nullptr;
+  }
+
+  SF_INFO info{};
+  SndfilePtr file(sf_open(path.c_str(), SFM_READ, &info));
+  if (!file) {
+    error = path + ": cannot read as sound (" + OneLine(sf_strerror(nullptr)) + ")";
+    return nullptr;
+  }
+  if (info.channels < 1 || info.channels > kMaxFileChannels) {
+    error = path + ": header claims " + std::to_string(info.channels) + " channels";
+    return nullptr;
+  }
+  if (info.samplerate < kMinFileRate || info.samplerate > kMaxFileRate) {
+    error = path + ": header claims a sample rate of " + std::to_string(info.samplerate) + " Hz (accepted " +
+            std::to_string(kMinFileRate) + " to " + std::to_string(kMaxFileRate) + ")";
+    return nullptr;
+  }
+  if (info.frames <= 0) {
+    error = path + ": contains no audio frames";
+    return nullptr;
+  }
+
+  if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8 && info.samplerate == kWaveRate && info.channels == 1) {
+    return std::make_unique<RawFileSource>(path, std::move(file));
+  }
+
+  int src_error = 0;
+  ConverterPtr converter(src_new(SRC_SINC_MEDIUM_QUALITY, 1, &src_error));
+  if (!converter) {
+    error = path + ": cannot start the sample-rate converter (" + OneLine(src_strerror(src_error)) + ")";
+    return nullptr;
+  }
+  return std::make_unique<ConvertingFileSource>(path, std::move(file), std::move(converter), info.channels,
+                                                info.samplerate);
+}
+
+}  // namespace platform

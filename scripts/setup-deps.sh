@@ -6,10 +6,13 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config
-  # the programs
-  libsndfile1-dev libsamplerate0-dev
-  # tests and benchmarks (FFTW and aubio are yardsticks in the benchmarks only)
+  # the programs: sound files and conversion, the window and audio capture, text, pictures
+  libsndfile1-dev libsamplerate0-dev libsdl2-dev libfreetype-dev libpng-dev
+  fonts-wine fonts-dejavu-core
+  # tests and benchmarks (FFTW and aubio are yardsticks in the benchmarks only); a private
+  # sound server for the tests that record from a real default device
   libgtest-dev libbenchmark-dev libfftw3-dev libaubio-dev
+  pulseaudio pulseaudio-utils libasound2-plugins sox
 )
 
 missing=()

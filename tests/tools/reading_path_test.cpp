@@ -38,9 +38,9 @@ TEST(ReadingPath, GatesOnTriggerAndBand) {
 }
 
 TEST(ReadingPath, ReadingsTravelAsWholeMillihertz) {
-  EXPECT_EQ(Millihertz(440.0004), 440000u);
-  EXPECT_EQ(Millihertz(82.0315), 82032u);
-  EXPECT_EQ(Millihertz(0.0), 0u);
+  EXPECT_EQ(MillihertzOf(440.0004), 440000u);
+  EXPECT_EQ(MillihertzOf(82.0315), 82032u);
+  EXPECT_EQ(MillihertzOf(0.0), 0u);
 }
 
 std::vector<std::uint8_t> Sine(double hz, double amplitude) {

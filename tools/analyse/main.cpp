@@ -11,6 +11,7 @@
 
 #include "display/note_arithmetic.h"
 #include "platform/audio_source.h"
+#include "listen.h"
 #include "reading_path.h"
 
 namespace {
@@ -18,10 +19,12 @@ namespace {
 constexpr int kBadInput = 2;
 
 const char kUsage[] =
-    "usage: tonewise-analyse [--csv] [--trigger N] [--seconds S] FILE|demo|tone:HZ\n";
+    "usage: tonewise-analyse [--csv] [--trigger N] [--seconds S] FILE|demo|tone:HZ\n"
+    "       tonewise-analyse --listen [--csv] [--trigger N] [--seconds S]\n";
 
 struct Options {
   bool csv = false;
+  bool listen = false;  // from the capture engine on the host's wave input
   int trigger = ReadingPath::kDefaultTrigger;
   double seconds = 0.0;  // 0: the whole file, one demo cycle, two seconds of a tone
   std::string source;
@@ -59,6 +62,8 @@ std::string ParseArguments(int argc, char** argv, Options& o) {
     const std::string a = argv[i];
     if (a == "--csv") {
       o.csv = true;
+    } else if (a == "--listen") {
+      o.listen = true;
     } else if (a == "--trigger" || a == "--seconds") {
       if (i + 1 >= argc) return a + " needs a value";
       const char* v = argv[++i];
@@ -79,7 +84,8 @@ std::string ParseArguments(int argc, char** argv, Options& o) {
       return "more than one input given";
     }
   }
-  if (o.source.empty()) return "no input given";
+  if (o.listen && !o.source.empty()) return "--listen takes no input: set TONEWISE_AUDIO instead";
+  if (!o.listen && o.source.empty()) return "no input given";
   return "";
 }
 
@@ -88,22 +94,59 @@ std::string Meter(int value) {
   return "[" + std::string(filled, '#') + std::string(10 - filled, ' ') + "]";
 }
 
-void PrintPlainHeader(const std::string& what, int trigger) {
-  std::printf("%s, trigger %d\n", what.c_str(), trigger);
-  std::printf("%6s  %11s  %5s  %-12s  %-4s  %6s  %10s\n", "time s", "heard Hz", "level",
-              "meter", "note", "cents", "shown Hz");
-}
+// One line per reading, as CSV or as a table a musician can read.
+class LinePrinter {
+ public:
+  explicit LinePrinter(bool csv) : csv(csv) {}
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options;
-  const std::string complaint = ParseArguments(argc, argv, options);
-  if (!complaint.empty()) {
-    std::fprintf(stderr, "tonewise-analyse: %s\n%s", complaint.c_str(), kUsage);
-    return kBadInput;
+  void Header(const std::string& what, int trigger) {
+    if (csv) {
+      std::printf("time_s,frequency_hz,level,meter,accepted,tracked_hz,note,cents\n");
+    } else {
+      std::printf("%s, trigger %d\n", what.c_str(), trigger);
+      std::printf("%6s  %11s  %5s  %-12s  %-4s  %6s  %10s\n", "time s", "heard Hz", "level",
+                  "meter", "note", "cents", "shown Hz");
+    }
+    std::fflush(stdout);
   }
 
+  void Line(double time, const BufferResult& r) {
+    std::string note;
+    double cents = 0.0;
+    if (r.tracked > 0.0) {
+      const NoteReading n = ReadNote(r.tracked);
+      note = NoteName(n.note);
+      cents = n.deviation * 100.0;
+    }
+    if (csv) {
+      std::printf("%.2f,%.4f,%d,%d,%d,%.4f,%s,", time, r.frequency, r.level, r.meter,
+                  r.accepted ? 1 : 0, r.tracked, note.c_str());
+      if (!note.empty()) std::printf("%.1f", cents);
+      std::printf("\n");
+    } else {
+      char heard[32] = "-";
+      if (r.hasReading) std::snprintf(heard, sizeof heard, "%.4f", r.frequency);
+      std::printf("%6.2f  %11s  %5d  %-12s  ", time, heard, r.level, Meter(r.meter).c_str());
+      if (!note.empty()) {
+        std::printf("%-4s  %+6.1f  %10.4f\n", note.c_str(), cents, r.tracked);
+      } else if (!r.hasReading) {
+        std::printf("--    (no pitch)\n");
+      } else if (!r.aboveTrigger) {
+        std::printf("--    (below trigger)\n");
+      } else if (!r.inBand) {
+        std::printf("--    (outside 60 to 600 Hz)\n");
+      } else {
+        std::printf("--    (settling)\n");
+      }
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  bool csv;
+};
+
+int AnalyseSource(const Options& options) {
   std::string error;
   std::unique_ptr<platform::AudioSource> source = platform::OpenAudioSource(options.source, error);
   if (!source) return Fail(error);
@@ -144,43 +187,32 @@ int main(int argc, char** argv) {
 
   ReadingPath path(options.trigger);
   if (!path.Start()) return Fail("out of memory");
-
-  if (options.csv) {
-    std::printf("time_s,frequency_hz,level,meter,accepted,tracked_hz,note,cents\n");
-  } else {
-    PrintPlainHeader(what, options.trigger);
-  }
+  LinePrinter printer(options.csv);
+  printer.Header(what, options.trigger);
   for (std::size_t b = 0; b < buffers; ++b) {
     const BufferResult r = path.Process(sound.data() + b * ReadingPath::kBufferLength);
-    const double time = static_cast<double>(b * ReadingPath::kBufferLength) / platform::kWaveRate;
-    std::string note;
-    double cents = 0.0;
-    if (r.tracked > 0.0) {
-      const NoteReading n = ReadNote(r.tracked);
-      note = NoteName(n.note);
-      cents = n.deviation * 100.0;
-    }
-    if (options.csv) {
-      std::printf("%.2f,%.4f,%d,%d,%d,%.4f,%s,", time, r.frequency, r.level, r.meter,
-                  r.accepted ? 1 : 0, r.tracked, note.c_str());
-      if (!note.empty()) std::printf("%.1f", cents);
-      std::printf("\n");
-      continue;
-    }
-    char heard[32] = "-";
-    if (r.hasReading) std::snprintf(heard, sizeof heard, "%.4f", r.frequency);
-    std::printf("%6.2f  %11s  %5d  %-12s  ", time, heard, r.level, Meter(r.meter).c_str());
-    if (!note.empty()) {
-      std::printf("%-4s  %+6.1f  %10.4f\n", note.c_str(), cents, r.tracked);
-    } else if (!r.hasReading) {
-      std::printf("--    (no pitch)\n");
-    } else if (!r.aboveTrigger) {
-      std::printf("--    (below trigger)\n");
-    } else if (!r.inBand) {
-      std::printf("--    (outside 60 to 600 Hz)\n");
-    } else {
-      std::printf("--    (settling)\n");
-    }
+    printer.Line(static_cast<double>(b * ReadingPath::kBufferLength) / platform::kWaveRate, r);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  const std::string complaint = ParseArguments(argc, argv, options);
+  if (!complaint.empty()) {
+    std::fprintf(stderr, "tonewise-analyse: %s\n%s", complaint.c_str(), kUsage);
+    return kBadInput;
+  }
+  if (!options.listen) return AnalyseSource(options);
+
+  ListenOptions listen;
+  listen.trigger = options.trigger;
+  listen.seconds = options.seconds;
+  LinePrinter printer(options.csv);
+  const char* audio = std::getenv("TONEWISE_AUDIO");
+  printer.Header(std::string("listening to ") + (audio != nullptr && *audio ? audio : "default"),
+                 options.trigger);
+  return Listen(listen, [&printer](double time, const BufferResult& r) { printer.Line(time, r); });
 }

@@ -13,10 +13,6 @@ std::int32_t NextMeterPosition(std::int32_t meterValue, std::int32_t position) {
   return std::clamp((meterValue + position) / 2, 0, 100);
 }
 
-std::uint32_t Millihertz(double hz) {
-  return static_cast<std::uint32_t>(std::floor(hz * 1000 + 0.5));
-}
-
 bool PassesTrigger(std::int32_t meterValue, std::int32_t trigger) { return meterValue > trigger; }
 
 bool InBand(double hz) { return hz >= 60.0 && hz <= 600.0; }
@@ -33,10 +29,17 @@ BufferResult ReadingPath::Process(const std::uint8_t* buffer) {
     r.meter = meter;
     return r;
   }
-  r.hasReading = true;
+  r = Receive(MillihertzOf(analyser.Frequency()), analyser.Level());
   r.frequency = analyser.Frequency();
-  r.level = analyser.Level();
-  r.postedHz = Millihertz(r.frequency) * 0.001;
+  return r;
+}
+
+BufferResult ReadingPath::Receive(std::uint32_t millihertz, std::int32_t level) {
+  BufferResult r;
+  r.hasReading = true;
+  r.postedHz = HertzOf(millihertz);
+  r.frequency = r.postedHz;
+  r.level = level;
 
   const std::int32_t m = MeterValue(r.level);
   meter = NextMeterPosition(m, meter);

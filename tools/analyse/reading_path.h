@@ -6,14 +6,13 @@
 #include <string>
 
 #include "analysis/note_tracker.h"
+#include "analysis/reading.h"
 #include "analysis/spectrum_analyser.h"
 
 // The screen's mapping of an analysis level onto the 0 to 100 meter.
 std::int32_t MeterValue(std::int32_t level);
 // The meter moves halfway from `position` towards each new value, within 0 to 100.
 std::int32_t NextMeterPosition(std::int32_t meterValue, std::int32_t position);
-// A frequency as the capture thread posts it: whole millihertz, half a millihertz up.
-std::uint32_t Millihertz(double hz);
 // Whether a reading reaches the tracker: the mapped level strictly above the trigger and
 // the frequency within 60 to 600 Hz, both ends included.
 bool PassesTrigger(std::int32_t meterValue, std::int32_t trigger);
@@ -21,7 +20,7 @@ bool InBand(double hz);
 
 struct BufferResult {
   bool hasReading = false;     // the capture thread would post a reading
-  double frequency = 0.0;      // the analyser's frequency, unrounded (0 without a reading)
+  double frequency = 0.0;      // the frequency heard (0 without a reading); unrounded when analysed here
   double postedHz = 0.0;       // the reading as the screen receives it
   std::int32_t level = 0;
   std::int32_t meter = 0;      // where the level meter stands afterwards
@@ -40,7 +39,10 @@ class ReadingPath {
 
   // Prepares the analyser and resets the tracker as switching on does.
   bool Start();
+  // Analyses one buffer as the capture thread does, then receives its reading.
   BufferResult Process(const std::uint8_t* buffer);
+  // One reading as the screen receives it from the capture thread.
+  BufferResult Receive(std::uint32_t millihertz, std::int32_t level);
 
  private:
   SpectrumAnalyser analyser;

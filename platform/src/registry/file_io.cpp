@@ -1,0 +1,131 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform::registry {
+
+namespace {
+
+// Closes a descriptor on every path out of a function.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd(fd) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd; }
+  // Closes now, reporting the error a delayed write may surface here.
+  int Close() {
+    const int result = ::close(fd);
+    fd = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd;
+};
+
+int WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t n = ::write(fd, content.data(), content.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    content.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+int SyncFolder(const std::string& folder) {
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0) return errno;
+  return ::fsync(dir.Get()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int ReadWholeFile(const std::string& path, std::string& out, struct stat* info) {
+  out.clear();
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) return errno;
+  struct stat st;
+  if (::fstat(file.Get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EISDIR;
+  if (info != nullptr) *info = st;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+int ReplaceFileAtomically(const std::string& folder, const std::string& path,
+                          std::string_view content) {
+  std::string temporary = path + ".XXXXXX";
+  Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (file.Get() < 0) return errno;
+  int error = WriteAll(file.Get(), content);
+  if (error == 0 && ::fsync(file.Get()) != 0) error = errno;
+  if (error == 0) error = file.Close();
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  return SyncFolder(folder);
+}
+
+int RenameDurably(const std::string& folder, const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+  // The rename has happened either way; a failed flush only makes it less certain to
+  // survive a crash, which is no reason to report the move as not done.
+  SyncFolder(folder);
+  return 0;
+}
+
+int MakeFolders(const std::string& path, mode_t mode) {
+  for (std::size_t end = 1; end <= path.size(); ++end) {
+    if (end < path.size() && path[end] != '/') continue;
+    const std::string part = path.substr(0, end);
+    struct stat st;
+    if (::stat(part.c_str(), &st) == 0) continue;
+    if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return errno;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+FileLock::FileLock(const std::string& path) {
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // A folder we may read but not write still lets us wait for writers that can.
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return;
+  }
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      error = errno;
+      return;
+    }
+  }
+}
+
+FileLock::~FileLock() {
+  if (fd >= 0) ::close(fd);  // releases the lock
+}
+
+}  // namespace platform::registry

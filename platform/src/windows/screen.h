@@ -1,0 +1,44 @@
+#pragma once
+// The one screen: the live surface windows paint on, the copy published after each
+// finished paint (what the presenter shows and tests read), the change count and the
+// work area. Has its own lock, taken after the window-system lock when both are needed.
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "platform/clock.h"
+#include "platform/surface.h"
+#include "platform/types.h"
+
+namespace platform::windows {
+
+class ScreenState {
+ public:
+  static ScreenState& Get();
+
+  std::shared_ptr<Surface> Live();
+  RECT Bounds();
+  // A fresh white surface; the work area becomes the whole screen.
+  bool Resize(int width, int height);
+  // Copies `area` (screen pixels) of the live surface into the published one.
+  void Publish(const RECT& area);
+  Surface Snapshot();
+  std::uint64_t Count();
+  std::uint64_t WaitForChange(std::uint64_t lastSeen, clock::Millis timeoutMs);
+  RECT WorkArea();
+  void SetWorkArea(const RECT& area);
+
+ private:
+  ScreenState();
+  void Changed();  // with mutex_ held
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::shared_ptr<Surface> live_;
+  Surface published_;
+  std::uint64_t count_ = 0;
+  RECT workArea_{0, 0, 0, 0};
+};
+
+}  // namespace platform::windows

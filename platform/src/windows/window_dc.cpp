@@ -1,0 +1,39 @@
+#include "window_dc.h"
+
+#include "platform/drawing_target.h"
+#include "platform/gdi.h"
+#include "rect_math.h"
+#include "screen.h"
+
+namespace platform::windows {
+
+WindowDCs& WindowDCs::Get() {
+  static WindowDCs* dcs = new WindowDCs;
+  return *dcs;
+}
+
+HDC WindowDCs::Open(HWND owner, std::shared_ptr<Surface> screen, POINT origin,
+                    std::vector<RECT> clip) {
+  const RECT bounds = rects::BoundAll(clip);
+  HDC hdc = drawing::CreateTargetDC(std::move(screen), origin, std::move(clip));
+  if (hdc == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex_);
+  open_[hdc] = Entry{owner, bounds};
+  return hdc;
+}
+
+bool WindowDCs::Close(HWND owner, HDC hdc) {
+  RECT bounds;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = open_.find(hdc);
+    if (it == open_.end() || it->second.owner != owner) return false;
+    bounds = it->second.bounds;
+    open_.erase(it);
+  }
+  DeleteDC(hdc);
+  ScreenState::Get().Publish(bounds);
+  return true;
+}
+
+}  // namespace platform::windows

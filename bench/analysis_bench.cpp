@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/spectrum_analyser.h"
+#include "ratio_reporter.h"
 #include "platform/audio_source.h"
 
 namespace {
@@ -32,11 +33,6 @@ const std::vector<std::uint8_t>& Buffer() {
     return std::vector<std::uint8_t>(all.begin() + 4000, all.begin() + 6000);
   }();
   return buffer;
-}
-
-std::map<std::string, double>& Means() {
-  static std::map<std::string, double> means;
-  return means;
 }
 
 void BM_Analyse(benchmark::State& state) {
@@ -131,37 +127,11 @@ void BM_AubioYinfft(benchmark::State& state) {
 }
 BENCHMARK(BM_AubioYinfft);
 
-// Keeps each benchmark's time per call (the median when repeated) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if ((single || median) && r.iterations > 0) {
-        Means()[r.run_name.function_name] = r.GetAdjustedRealTime();
-      }
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& m = Means();
-  auto ratio = [&m](const char* a, const char* b) {
-    if (m.count(a) && m.count(b) && m[b] > 0) {
-      std::printf("  %-28s / %-28s = %.2f\n", a, b, m[a] / m[b]);
-    }
-  };
-  std::printf("\nRatios of time per call:\n");
-  ratio("BM_FourierTransformWithLoad", "BM_FftwComplex2048WithLoad");
-  ratio("BM_Analyse", "BM_AubioYinfft");
-  ratio("BM_FourierTransform", "BM_Analyse");
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv,
+                              {{"BM_FourierTransformWithLoad", "BM_FftwComplex2048WithLoad"},
+                               {"BM_Analyse", "BM_AubioYinfft"},
+                               {"BM_FourierTransform", "BM_Analyse"}});
 }

@@ -4,6 +4,8 @@
 // the least any copy or fill can cost. Ratios are printed after the table.
 #include <benchmark/benchmark.h>
 
+#include "ratio_reporter.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,11 +20,6 @@ namespace {
 
 constexpr int kWidth = 226;
 constexpr int kHeight = 121;
-
-std::map<std::string, double>& Means() {
-  static std::map<std::string, double> means;
-  return means;
-}
 
 // A window's DC on a 240 x 320 screen, placed where the display sits, and a back buffer.
 struct Scene {
@@ -104,36 +101,11 @@ void BM_DrawText20(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawText20);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if ((single || median) && r.iterations > 0) {
-        Means()[r.run_name.function_name] = r.GetAdjustedRealTime();
-      }
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& m = Means();
-  auto ratio = [&m](const char* a, const char* b) {
-    if (m.count(a) && m.count(b) && m[b] > 0) {
-      std::printf("  %-16s / %-16s = %.2f\n", a, b, m[a] / m[b]);
-    }
-  };
-  std::printf("\nRatios of time per call:\n");
-  ratio("BM_BitBlt", "BM_MemcpyRows");
-  ratio("BM_FillRect", "BM_StdFillRows");
-  ratio("BM_DrawText20", "BM_BitBlt");
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv,
+                              {{"BM_BitBlt", "BM_MemcpyRows"},
+                               {"BM_FillRect", "BM_StdFillRows"},
+                               {"BM_DrawText20", "BM_BitBlt"}});
 }

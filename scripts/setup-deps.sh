@@ -13,6 +13,9 @@ packages=(
   # sound server for the tests that record from a real default device
   libgtest-dev libbenchmark-dev libfftw3-dev libaubio-dev
   pulseaudio pulseaudio-utils libasound2-plugins sox
+  # a real window for the tests on a machine without a display: a virtual X server, and
+  # tools to take its screenshot and click in it
+  xvfb imagemagick xdotool
 )
 
 missing=()

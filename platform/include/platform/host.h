@@ -1,0 +1,60 @@
+#pragma once
+// The host's side of a running program: the entry that a tiny main() hands the program's
+// WinMain to, the desktop window that shows the handheld screen (or no window at all when
+// headless), the host script, and a look at each new frame.
+//
+// Configuration comes from the environment:
+//   TONEWISE_SCREEN       "window" or "headless"; default: window when a display is
+//                         reachable (DISPLAY or WAYLAND_DISPLAY set), else headless
+//   TONEWISE_ZOOM         whole scale factor of the window; default: the largest that
+//                         fits the desktop's usable area, at least 1
+//   TONEWISE_SCREEN_SIZE  "WxH" of the handheld screen (read by the window system)
+//   TONEWISE_SCRIPT       path of a host script played against the program
+//
+// A host script is a text file, one command a line, `#` starting a comment:
+//   wait MS                 let MS milliseconds of program time pass
+//   tap X Y                 stylus down and up at screen pixel (X, Y)
+//   drag X1 Y1 X2 Y2        stylus down, a few moves, up
+//   key SPEC                a key press and release: escape, enter, tab, left, right, up,
+//                           down, space, backspace, home, end, pageup, pagedown, f1 (help),
+//                           a..z, 0..9, each with optional ctrl+ and shift+ before it
+//   command ID              WM_COMMAND (ID, 0) to the foreground program's window
+//   focus out | focus in    another program comes to the front / this one comes back
+//   shot PATH               the whole screen as a PNG (PATH relative to the current
+//                           directory; the rest of the line, so it may hold spaces)
+//   close                   WM_CLOSE to the foreground program's window
+// The script starts once the program's first top-level window is shown and active. The
+// whole file is read first: a malformed line is reported on stderr as
+// "FILE:LINE: message" and then no command of the script runs; the program goes on.
+#include <functional>
+
+#include "platform/surface.h"
+#include "platform/types.h"
+
+namespace platform {
+
+// The two entry styles: the tuner's wide WinMain and the launcher's narrow one.
+using WideWinMain = int (*)(HINSTANCE, HINSTANCE, LPWSTR, int);
+using NarrowWinMain = int (*)(HINSTANCE, HINSTANCE, LPSTR, int);
+
+// What main() calls. Makes argv[1..] the command line, picks window or headless mode,
+// lets the shell start with the program's first window, runs `winMain` on the program's
+// own (user-interface) thread while this thread shows the screen or, headless, plays the
+// host script; returns winMain's result once it has returned (the window then closes).
+// SIGINT and SIGTERM, like the window's close button, send WM_CLOSE to the foreground
+// program's window so that it ends in order; a second one more than 5 s after the first
+// (or one with no window to close) ends the process at once with status 1.
+// Call once per process, from the main thread.
+int RunProgram(int argc, char** argv, WideWinMain winMain);
+int RunProgram(int argc, char** argv, NarrowWinMain winMain);
+
+namespace host {
+
+// Called on a host thread with the screen as it is after a change; a burst of changes
+// may come as one call. Runs while RunProgram runs, in both modes. An empty function
+// removes the callback. The callback must not block for long: it delays later frames.
+using ScreenCallback = std::function<void(const Surface&)>;
+void OnScreenChanged(ScreenCallback callback);
+
+}  // namespace host
+}  // namespace platform

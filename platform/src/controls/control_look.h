@@ -1,0 +1,73 @@
+#pragma once
+// The controls' shared look and the small drawing helpers they all use: the handheld's
+// plain style of white dialogs, black text and flat controls with one-pixel borders.
+#include <string>
+
+#include "platform/gdi.h"
+#include "platform/windows.h"
+
+namespace platform::controls {
+
+namespace look {
+constexpr COLORREF kText = RGB(0, 0, 0);
+constexpr COLORREF kBackground = RGB(255, 255, 255);
+constexpr COLORREF kDisabledText = RGB(128, 128, 128);
+constexpr COLORREF kBorder = RGB(0, 0, 0);
+constexpr COLORREF kFace = RGB(224, 224, 224);
+constexpr COLORREF kPressedFace = RGB(0, 0, 0);
+constexpr COLORREF kPressedText = RGB(255, 255, 255);
+constexpr COLORREF kFocusMark = RGB(128, 128, 128);
+constexpr COLORREF kHighlight = RGB(0, 0, 128);  // selections and the progress bar
+constexpr COLORREF kHighlightText = RGB(255, 255, 255);
+constexpr COLORREF kChannel = RGB(128, 128, 128);
+}  // namespace look
+
+// A solid brush for the length of one paint.
+class SolidBrush {
+ public:
+  explicit SolidBrush(COLORREF colour) : brush_(CreateSolidBrush(colour)) {}
+  ~SolidBrush() { DeleteObject(brush_); }
+  SolidBrush(const SolidBrush&) = delete;
+  SolidBrush& operator=(const SolidBrush&) = delete;
+  HBRUSH get() const { return brush_; }
+
+ private:
+  HBRUSH brush_;
+};
+
+// Selects a font into a DC (the DC's own font stays when `font` is null) and puts the
+// previous one back.
+class SelectedFont {
+ public:
+  SelectedFont(HDC hdc, HFONT font);
+  ~SelectedFont();
+  SelectedFont(const SelectedFont&) = delete;
+  SelectedFont& operator=(const SelectedFont&) = delete;
+
+ private:
+  HDC hdc_;
+  HGDIOBJ previous_ = nullptr;
+};
+
+RECT ClientRectOf(HWND hwnd);
+void Fill(HDC hdc, const RECT& rect, COLORREF colour);
+// A one-pixel frame just inside `rect`.
+void Frame(HDC hdc, const RECT& rect, COLORREF colour);
+RECT Inset(const RECT& rect, int by);
+bool Contains(const RECT& rect, int x, int y);
+
+// The background brush the parent gives for WM_CTLCOLORSTATIC (the DC is first set to black
+// text on white, which the parent may change), or the white stock brush when it gives none.
+HBRUSH ParentBrush(HWND control, HDC hdc);
+
+// Stylus coordinates of a mouse message: signed, so that a captured stylus outside the
+// window gives negative values.
+POINT MousePoint(LPARAM lParam);
+
+// The window's own text, read past any subclass (which may be the one painting it).
+std::u16string OwnText(HWND hwnd);
+
+// WM_COMMAND with a notification code to the control's parent.
+void NotifyParent(HWND control, WORD code);
+
+}  // namespace platform::controls

@@ -1,0 +1,279 @@
+#include "presenter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "close_requests.h"
+#include "platform/gdi.h"
+#include "platform/resources.h"
+#include "platform/wide_string_runtime.h"
+#include "platform/windows.h"
+#include "scaling.h"
+#include "sdl_keys.h"
+
+#if TW_HAVE_SHELL
+#include "platform/shell.h"
+#endif
+
+namespace platform::host {
+namespace {
+
+namespace win = platform::windows;
+
+constexpr const char* kDefaultTitle = "Tonewise";
+constexpr WORD kProgramIconId = 102;
+// The longest the main thread sleeps without looking whether the program has ended; the
+// program's end also wakes it at once.
+constexpr int kWakeCheckMs = 500;
+
+// Drivers that make a window nobody can see. They are used only when asked for by name.
+bool InvisibleDriver(const char* name) {
+  return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Presenter> Presenter::Open(int zoom) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "tonewise: no window (%s); running headless\n", SDL_GetError());
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (InvisibleDriver(driver) &&
+      !(asked != nullptr && driver != nullptr && std::strcmp(asked, driver) == 0)) {
+    std::fprintf(stderr, "tonewise: no display reachable; running headless\n");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  const std::shared_ptr<Surface> screen = win::Screen();
+  if (zoom <= 0) {
+    SDL_Rect usable{0, 0, screen->width, screen->height};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    zoom = FitZoom(usable.w, usable.h, screen->width, screen->height);
+  }
+  SDL_Window* window =
+      SDL_CreateWindow(kDefaultTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       screen->width * zoom, screen->height * zoom, SDL_WINDOW_RESIZABLE);
+  const Uint32 wake = SDL_RegisterEvents(1);
+  if (window == nullptr || wake == static_cast<Uint32>(-1)) {
+    std::fprintf(stderr, "tonewise: cannot open a window (%s); running headless\n", SDL_GetError());
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, zoom, zoom);
+  std::unique_ptr<Presenter> p(new Presenter(window, zoom, wake));
+  p->SetIcon();
+  // Another program (a second start of this one, say) brings ours to the front.
+  // The hook holds no pointer to us: it may still run on another thread while we go.
+  win::SetForegroundRequestHook([wake](HWND) { Push(wake, kRaise); });
+  return p;
+}
+
+Presenter::Presenter(SDL_Window* window, int zoom, Uint32 wakeEvent)
+    : window_(window), zoom_(zoom), wakeEvent_(wakeEvent) {}
+
+Presenter::~Presenter() {
+  win::SetForegroundRequestHook({});
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // With nothing else of the library in use (sound capture has its own subsystem), shut
+  // it down entirely: only that lets go of its desktop-bus connection.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+void Presenter::SetIcon() {
+  HANDLE image =
+      LoadImage(GetModuleHandle(nullptr), MAKEINTRESOURCE(kProgramIconId), IMAGE_ICON, 32, 32, 0);
+  if (image == nullptr) return;  // a program without an icon keeps the desktop's default
+  HICON icon = static_cast<HICON>(image);
+  Surface argb;
+  if (platform::drawing::IconImage(icon, &argb) && argb.width > 0 && argb.height > 0) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+        argb.pixels.data(), argb.width, argb.height, 32, argb.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (s != nullptr) {
+      SDL_SetWindowIcon(window_, s);
+      SDL_FreeSurface(s);
+    }
+  }
+  DestroyIcon(icon);
+}
+
+void Presenter::Wake() { Push(wakeEvent_, kFrame); }
+
+void Presenter::Push(Uint32 type, Sint32 what) {
+  SDL_Event e{};
+  e.type = type;
+  e.user.code = what;
+  SDL_PushEvent(&e);
+}
+
+void Presenter::ScreenChanged() {
+  // The desktop title follows the foreground program. Its text is asked for only when
+  // another window comes to the front, since asking waits for the program's thread.
+  HWND front = GetForegroundWindow();
+  if (front != nullptr) {
+    bool ask = false;
+    {
+      std::lock_guard<std::mutex> lock(titleMutex_);
+      ask = front != titleOwner_;
+    }
+    if (ask) {
+      WCHAR text[256] = {};
+      const int n = GetWindowText(front, text, 256);
+      std::lock_guard<std::mutex> lock(titleMutex_);
+      titleOwner_ = front;
+      if (n > 0) title_ = Utf8FromUtf16(std::u16string_view(text, static_cast<std::size_t>(n)));
+    }
+  }
+  Wake();
+}
+
+void Presenter::Run(const ProgramThread& program) {
+  while (!program.Ended()) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, kWakeCheckMs) == 0) continue;
+    do {
+      Handle(e);
+    } while (SDL_PollEvent(&e) != 0);
+    {
+      std::lock_guard<std::mutex> lock(titleMutex_);
+      if (!title_.empty() && title_ != shownTitle_) {
+        shownTitle_ = title_;
+        SDL_SetWindowTitle(window_, shownTitle_.c_str());
+      }
+    }
+    if (frameDue_) Draw();
+  }
+  ReleaseHeldKeys();
+}
+
+void Presenter::Handle(const SDL_Event& e) {
+  if (e.type == wakeEvent_) {
+    if (e.user.code == kRaise) {
+      SDL_RestoreWindow(window_);
+      SDL_RaiseWindow(window_);
+    }
+    frameDue_ = true;
+    return;
+  }
+  switch (e.type) {
+    case SDL_QUIT:
+      ProcessCloseRequests().Request();
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(e.window);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom_);
+        stylusDown_ = true;
+        win::InjectMouse(win::MouseKind::Down, p.x, p.y);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      // A stylus touches the screen or is nowhere: only a pressed one moves.
+      if (stylusDown_) {
+        const POINT p = ScreenPointForWindow(e.motion.x, e.motion.y, zoom_);
+        win::InjectMouse(win::MouseKind::Move, p.x, p.y);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT && stylusDown_) {
+        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom_);
+        stylusDown_ = false;
+        win::InjectMouse(win::MouseKind::Up, p.x, p.y);
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      HandleKey(e.key);
+      break;
+    default:
+      break;
+  }
+}
+
+void Presenter::HandleWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      ProcessCloseRequests().Request();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      win::SetHostFocus(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // Keys still held would stay down for the program forever.
+      ReleaseHeldKeys();
+      win::SetHostFocus(false);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      const SIZE wanted = ScreenSizeForWindow(e.data1, e.data2, zoom_);
+      const std::shared_ptr<Surface> screen = win::Screen();
+      if (wanted.cx != screen->width || wanted.cy != screen->height) {
+        if (win::SetScreenSize(wanted.cx, wanted.cy)) {
+#if TW_HAVE_SHELL
+          platform::shell::ScreenSizeChanged();
+#endif
+        }
+      }
+      frameDue_ = true;
+      break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+      frameDue_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void Presenter::HandleKey(const SDL_KeyboardEvent& e) {
+  const int vk = VirtualKeyForSdl(e.keysym.sym);
+  if (vk == 0) return;
+  const bool down = e.type == SDL_KEYDOWN;
+  if (vk == VK_F1) {
+    if (down && e.repeat == 0) win::PostToForeground(WM_HELP, 0, 0);
+    return;
+  }
+  if (down) {
+    heldKeys_.insert(vk);
+  } else if (heldKeys_.erase(vk) == 0) {
+    return;  // pressed before the window had the focus: the program never saw it go down
+  }
+  win::InjectKey(vk, down);
+}
+
+void Presenter::ReleaseHeldKeys() {
+  for (int vk : heldKeys_) win::InjectKey(vk, false);
+  heldKeys_.clear();
+  if (stylusDown_) {
+    stylusDown_ = false;
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    const POINT p = ScreenPointForWindow(x, y, zoom_);
+    win::InjectMouse(win::MouseKind::Up, p.x, p.y);
+  }
+}
+
+void Presenter::Draw() {
+  frameDue_ = false;
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (target == nullptr) return;
+  Surface frame = Magnify(win::SnapshotScreen(), zoom_);
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+      frame.pixels.data(), frame.width, frame.height, 32, frame.width * 4, SDL_PIXELFORMAT_RGB888);
+  if (source == nullptr) return;
+  // Whatever the screen does not cover (a window not a whole multiple of the zoom) is black.
+  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  SDL_BlitSurface(source, nullptr, target, nullptr);
+  SDL_FreeSurface(source);
+  SDL_UpdateWindowSurface(window_);
+}
+
+}  // namespace platform::host

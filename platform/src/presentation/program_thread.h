@@ -1,0 +1,47 @@
+#pragma once
+// The program's user-interface thread: runs the entry, keeps its result, and tells
+// whoever waits when it has returned.
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace platform::host {
+
+class ProgramThread {
+ public:
+  using Entry = std::function<int()>;
+
+  ProgramThread() = default;
+  ~ProgramThread();  // waits for the entry to return
+  ProgramThread(const ProgramThread&) = delete;
+  ProgramThread& operator=(const ProgramThread&) = delete;
+
+  // Starts the entry; `ended` runs on the program thread right after the entry returns.
+  // Returns once the thread runs. False if started before.
+  bool Start(Entry entry, std::function<void()> ended = {});
+
+  bool Started() const;
+  bool Ended() const;
+  // The kernel's id of the thread (for the idle probe); 0 before Start.
+  pid_t KernelThreadId() const;
+  // The entry's result once it has returned within `limit` (real time).
+  std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+  // Waits without limit; the entry's result. 0 when never started.
+  int Join();
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;
+  pid_t tid_ = 0;
+  bool started_ = false;
+  bool ended_ = false;
+  int result_ = 0;
+};
+
+}  // namespace platform::host

@@ -1,0 +1,176 @@
+#include "script.h"
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+namespace platform::host {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A comment starts at a '#' at the start of the line or after a space, so that a path
+// such as "shots/#1.png" stays whole.
+std::string_view StripComment(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '#' && (i == 0 || IsSpace(line[i - 1]))) return line.substr(0, i);
+  }
+  return line;
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && IsSpace(s[i])) ++i;
+    const std::size_t start = i;
+    while (i < s.size() && !IsSpace(s[i])) ++i;
+    if (i > start) words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
+// A whole number from 0 to `max`.
+std::optional<int> Number(std::string_view word, std::int64_t max) {
+  if (word.empty() || word.size() > 10) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value > max) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+struct Form {
+  std::string_view name;
+  ScriptOp op;
+  std::size_t numbers;  // how many numeric arguments
+  std::string_view usage;
+  std::int64_t max;
+};
+
+constexpr std::int64_t kMaxCoordinate = 100000;
+constexpr Form kNumericForms[] = {
+    {"wait", ScriptOp::Wait, 1, "wait MS", 0x7FFFFFFF},
+    {"tap", ScriptOp::Tap, 2, "tap X Y", kMaxCoordinate},
+    {"drag", ScriptOp::Drag, 4, "drag X1 Y1 X2 Y2", kMaxCoordinate},
+    {"command", ScriptOp::Command, 1, "command ID (0 to 65535)", 0xFFFF},
+};
+
+// One line's command, or the reason it is not one. Blank lines give neither.
+struct LineResult {
+  std::optional<ScriptCommand> command;
+  std::string error;
+};
+
+LineResult ParseLine(std::string_view raw) {
+  LineResult r;
+  const std::string_view line = Trim(StripComment(raw));
+  if (line.empty()) return r;
+  const std::vector<std::string_view> w = Words(line);
+  const std::string_view verb = w[0];
+  ScriptCommand c;
+
+  for (const Form& f : kNumericForms) {
+    if (verb != f.name) continue;
+    if (w.size() != f.numbers + 1) {
+      r.error = "expected \"" + std::string(f.usage) + "\"";
+      return r;
+    }
+    c.op = f.op;
+    for (std::size_t i = 0; i < f.numbers; ++i) {
+      const std::optional<int> n = Number(w[i + 1], f.max);
+      if (!n) {
+        r.error = "\"" + std::string(w[i + 1]) + "\" is not a number for \"" +
+                  std::string(f.usage) + "\"";
+        return r;
+      }
+      c.args[i] = *n;
+    }
+    r.command = c;
+    return r;
+  }
+  if (verb == "key") {
+    if (w.size() != 2) {
+      r.error = "expected \"key SPEC\"";
+      return r;
+    }
+    const std::optional<KeySpec> key = ParseKeySpec(w[1]);
+    if (!key) {
+      r.error = "unknown key \"" + std::string(w[1]) + "\"";
+      return r;
+    }
+    c.op = ScriptOp::Key;
+    c.key = *key;
+  } else if (verb == "focus") {
+    if (w.size() != 2 || (w[1] != "in" && w[1] != "out")) {
+      r.error = "expected \"focus in\" or \"focus out\"";
+      return r;
+    }
+    c.op = w[1] == "in" ? ScriptOp::FocusIn : ScriptOp::FocusOut;
+  } else if (verb == "shot") {
+    const std::string_view path = Trim(line.substr(verb.size()));
+    if (path.empty()) {
+      r.error = "expected \"shot PATH\"";
+      return r;
+    }
+    c.op = ScriptOp::Shot;
+    c.path = std::string(path);
+  } else if (verb == "close") {
+    if (w.size() != 1) {
+      r.error = "\"close\" takes nothing after it";
+      return r;
+    }
+    c.op = ScriptOp::Close;
+  } else {
+    r.error = "unknown command \"" + std::string(verb) + "\"";
+    return r;
+  }
+  r.command = c;
+  return r;
+}
+
+}  // namespace
+
+Script ParseScript(std::string_view text, std::string_view name) {
+  Script script;
+  int number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view raw = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    LineResult r = ParseLine(raw);
+    if (!r.error.empty()) {
+      script.commands.clear();
+      script.error = std::string(name) + ":" + std::to_string(number) + ": " + r.error;
+      return script;
+    }
+    if (r.command) {
+      r.command->line = number;
+      script.commands.push_back(std::move(*r.command));
+    }
+  }
+  return script;
+}
+
+Script LoadScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Script s;
+    s.error = path + ": cannot read the script";
+    return s;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseScript(text.str(), path);
+}
+
+}  // namespace platform::host

@@ -1,0 +1,36 @@
+#pragma once
+// The host script: a text of commands played against the running program (the commands
+// are listed in platform/host.h). It is read whole before anything runs, so a typo late
+// in the file never leaves the program half driven.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "key_spec.h"
+
+namespace platform::host {
+
+enum class ScriptOp { Wait, Tap, Drag, Key, Command, FocusOut, FocusIn, Shot, Close };
+
+struct ScriptCommand {
+  ScriptOp op = ScriptOp::Wait;
+  int line = 0;
+  int args[4] = {0, 0, 0, 0};  // wait: ms; tap: x y; drag: x1 y1 x2 y2; command: id
+  KeySpec key;                 // key
+  std::string path;            // shot
+};
+
+struct Script {
+  std::vector<ScriptCommand> commands;
+  // Empty when every line was understood; otherwise "NAME:LINE: what is wrong" for the
+  // first bad line, and no commands.
+  std::string error;
+};
+
+// `name` is what the error message calls the text (the file's path).
+Script ParseScript(std::string_view text, std::string_view name);
+// Reads and parses a file; an unreadable file is an error too.
+Script LoadScript(const std::string& path);
+
+}  // namespace platform::host

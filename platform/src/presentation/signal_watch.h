@@ -1,0 +1,29 @@
+#pragma once
+// SIGINT and SIGTERM while the program runs. The handler only writes the signal's number
+// into a pipe; a thread of ours reads it and does the real work outside signal context.
+// Handlers and masks are not inherited by programs we start, so they keep the defaults.
+#include <functional>
+#include <thread>
+
+namespace platform::host {
+
+class SignalWatch {
+ public:
+  // Installs the handlers and starts the thread; `onSignal` runs on that thread.
+  explicit SignalWatch(std::function<void(int)> onSignal);
+  // Puts the previous handlers back and stops the thread.
+  ~SignalWatch();
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+  bool Active() const { return active_; }
+
+ private:
+  std::function<void(int)> onSignal_;
+  int wake_[2] = {-1, -1};  // read end, write end
+  int stop_[2] = {-1, -1};
+  bool active_ = false;
+  std::thread thread_;
+};
+
+}  // namespace platform::host

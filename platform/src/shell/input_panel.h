@@ -1,0 +1,44 @@
+#pragma once
+// The input panel: a small on-screen keyboard above the menu bar. Tapping a key types it
+// into the window with the keyboard focus, as a key press and release.
+#include <string>
+#include <vector>
+
+#include "platform/windows.h"
+#include "press_tracker.h"
+
+namespace platform::shell {
+
+struct PanelKey {
+  int virtualKey = 0;
+  std::u16string label;
+  RECT rect{0, 0, 0, 0};  // client coordinates
+};
+
+class InputPanel {
+ public:
+  InputPanel();
+
+  // Four rows of ten key widths: digits, three rows of letters, Backspace, Space, Enter.
+  void Layout(int width, int height);
+  const std::vector<PanelKey>& Keys() const { return keys_; }
+  // The index of the key under a client point, or PressTracker::kNone.
+  int HitTest(POINT p) const;
+  PressTracker& Press() { return press_; }
+  void Paint(HDC hdc) const;
+
+ private:
+  struct KeySpec {
+    int virtualKey;
+    std::u16string label;
+    int units;  // width in tenths of the panel
+  };
+  std::vector<std::vector<KeySpec>> rows_;
+  std::vector<PanelKey> keys_;
+  RECT client_{0, 0, 0, 0};
+  PressTracker press_;
+};
+
+LRESULT InputPanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace platform::shell

@@ -1,0 +1,51 @@
+#pragma once
+// One menu bar: its owner, its text buttons laid out from the left and the input-panel
+// button at the right, what the stylus is pressing, and how it looks. The window that
+// shows it is in menu_bar_window.h.
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+#include "press_tracker.h"
+
+namespace platform::shell {
+
+struct BarButton {
+  WORD command = 0;
+  bool enabled = true;
+  bool separator = false;
+  std::u16string caption;
+};
+
+class MenuBar {
+ public:
+  // The input-panel button's part number in hit tests and presses.
+  static constexpr int kPanelPart = 0x7FFF;
+
+  MenuBar(HWND owner, std::vector<BarButton> buttons, bool panelButton);
+
+  HWND Owner() const { return owner_; }
+  const std::vector<BarButton>& Buttons() const { return buttons_; }
+
+  // Places the buttons for a bar of that size (client coordinates).
+  void Layout(int width, int height);
+  const RECT& ButtonRect(int index) const { return rects_[static_cast<std::size_t>(index)]; }
+  const RECT& PanelButtonRect() const { return panelRect_; }
+  // The part under a client point that takes presses: a button index, kPanelPart, or
+  // PressTracker::kNone (background, separators and disabled buttons).
+  int HitTest(POINT p) const;
+
+  PressTracker& Press() { return press_; }
+  void Paint(HDC hdc, bool panelUp) const;
+
+ private:
+  HWND owner_;
+  std::vector<BarButton> buttons_;
+  bool panelButton_;
+  std::vector<RECT> rects_;
+  RECT panelRect_{0, 0, 0, 0};
+  RECT client_{0, 0, 0, 0};
+  PressTracker press_;
+};
+
+}  // namespace platform::shell

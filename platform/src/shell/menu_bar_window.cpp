@@ -1,0 +1,81 @@
+#include "menu_bar_window.h"
+
+#include "painting.h"
+#include "shell_core.h"
+
+namespace platform::shell {
+
+namespace {
+
+POINT PointOf(LPARAM lParam) {
+  return POINT{static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+               static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+}
+
+void Fire(MenuBar& bar, int part) {
+  if (part == MenuBar::kPanelPart) {
+    Shell::Get().SetPanel(!Shell::Get().PanelUp());
+    return;
+  }
+  const BarButton& button = bar.Buttons()[static_cast<std::size_t>(part)];
+  // The owner may open a modal dialog from here and even destroy this bar; the bar object
+  // stays alive through the caller's reference, and nothing touches it afterwards.
+  if (IsWindow(bar.Owner())) {
+    SendMessage(bar.Owner(), WM_COMMAND, MAKEWPARAM(button.command, 0), 0);
+  }
+}
+
+}  // namespace
+
+LRESULT MenuBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    Shell::Get().BarDestroyed(hwnd);
+    return 0;
+  }
+  std::shared_ptr<MenuBar> bar = Shell::Get().Bars().Find(hwnd);
+  if (!bar) return DefWindowProc(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_SIZE:
+      bar->Layout(LOWORD(static_cast<std::uintptr_t>(lParam)),
+                  HIWORD(static_cast<std::uintptr_t>(lParam)));
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PaintScope paint(hwnd);
+      if (paint.dc() != nullptr) bar->Paint(paint.dc(), Shell::Get().PanelUp());
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      const int part = bar->HitTest(PointOf(lParam));
+      if (part == PressTracker::kNone) return 0;
+      bar->Press().Down(part);
+      SetCapture(hwnd);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (bar->Press().Move(bar->HitTest(PointOf(lParam)))) InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONUP: {
+      if (!bar->Press().Active()) return 0;
+      const int part = bar->Press().Up(bar->HitTest(PointOf(lParam)));
+      ReleaseCapture();
+      InvalidateRect(hwnd, nullptr, FALSE);
+      if (part != PressTracker::kNone) Fire(*bar, part);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      if (bar->Press().Active() && reinterpret_cast<HWND>(lParam) != hwnd) {
+        bar->Press().Cancel();
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace platform::shell

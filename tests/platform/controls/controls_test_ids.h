@@ -1,0 +1,7 @@
+#ifndef CONTROLS_TEST_IDS_H
+#define CONTROLS_TEST_IDS_H
+
+#define IDB_PICTURE 129
+#define IDI_PICTURE 102
+
+#endif

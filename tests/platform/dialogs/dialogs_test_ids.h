@@ -1,0 +1,12 @@
+#ifndef DIALOGS_TEST_IDS_H
+#define DIALOGS_TEST_IDS_H
+
+#define IDD_SCREEN 101
+#define IDC_STATUS 1003
+#define IDC_DISPLAY 1005
+#define IDC_LOGO 1020
+#define IDC_ICON 1021
+#define IDB_PICTURE 129
+#define IDI_PICTURE 102
+
+#endif

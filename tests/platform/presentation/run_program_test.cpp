@@ -1,0 +1,146 @@
+// The host's main, headless, in this process: the host script, signals and the frames
+// handed to whoever watches the screen.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/host.h"
+#include "platform/windows.h"
+#include "png_reader.h"
+#include "test_program.h"
+
+namespace tw_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunProgramHeadless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLog();
+    dir_ = fs::temp_directory_path() /
+           ("tw_run_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    setenv("TONEWISE_SCREEN", "headless", 1);
+    unsetenv("TONEWISE_SCRIPT");
+  }
+  void TearDown() override {
+    unsetenv("TONEWISE_SCREEN");
+    unsetenv("TONEWISE_SCRIPT");
+    platform::host::OnScreenChanged({});
+    platform::windows::SetHostFocus(true);
+    fs::remove_all(dir_);
+  }
+
+  std::string WriteScript(const std::string& text) {
+    const std::string path = (dir_ / "script.tws").string();
+    std::ofstream(path) << text;
+    setenv("TONEWISE_SCRIPT", path.c_str(), 1);
+    return path;
+  }
+
+  int Run(std::vector<std::string> args) {
+    std::vector<char*> argv{const_cast<char*>("tonewise-test")};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return platform::RunProgram(static_cast<int>(argv.size()) - 1, argv.data(), TestWinMain);
+  }
+
+  // Calls `act` from another thread once the program's window is shown.
+  static std::thread OnceShown(std::function<void()> act) {
+    return std::thread([act = std::move(act)] {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!platform::windows::AnyTopLevelVisible() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      act();
+    });
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RunProgramHeadless, TheScriptDrivesTheProgramToItsEnd) {
+  const std::string shot = (dir_ / "after tap.png").string();
+  WriteScript(
+      "# tap the button, look, then leave\n"
+      "tap 60 60\n"
+      "shot " +
+      shot +
+      "\n"
+      "key ctrl+q\n"
+      "command 40008\n"
+      "focus out\n"
+      "focus in\n"
+      "wait 20\n"
+      "close\n"
+      "tap 60 60\n");  // the program has gone by then
+  EXPECT_EQ(Run({"5"}), 5);
+  const ProgramLog log = Log();
+  EXPECT_EQ(log.taps, 1);
+  EXPECT_EQ(log.commands, (std::vector<WPARAM>{40008}));
+  ASSERT_FALSE(log.keys.empty());
+  EXPECT_EQ(log.keys.back().key, WPARAM('Q'));
+  EXPECT_TRUE(log.keys.back().ctrl);
+  // Shown, another program in front, back again (closing may add a last deactivation).
+  ASSERT_GE(log.activations.size(), 3u);
+  EXPECT_EQ(std::vector<int>(log.activations.begin(), log.activations.begin() + 3),
+            (std::vector<int>{WA_ACTIVE, WA_INACTIVE, WA_ACTIVE}));
+
+  const std::optional<platform::Surface> png = ReadPng(shot);
+  ASSERT_TRUE(png.has_value());
+  EXPECT_EQ(png->width, 240);
+  EXPECT_EQ(png->height, 320);
+  EXPECT_EQ(png->At(60, 60), kRed);
+  EXPECT_EQ(png->At(150, 200), kWhite);
+}
+
+TEST_F(RunProgramHeadless, ABadLineStopsTheWholeScriptButNotTheProgram) {
+  const std::string path = WriteScript("tap 60 60\nwait 10\n# fine so far\ntapp 1 2\nclose\n");
+  ::testing::internal::CaptureStderr();
+  std::thread closer = OnceShown([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    platform::windows::PostToForeground(WM_CLOSE, 0, 0);
+  });
+  const int code = Run({});
+  closer.join();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, kDefaultExitCode);
+  EXPECT_NE(err.find(path + ":4: unknown command \"tapp\""), std::string::npos) << err;
+  EXPECT_EQ(Log().taps, 0);  // not even the lines before the bad one ran
+}
+
+TEST_F(RunProgramHeadless, ATerminationSignalClosesTheProgramInOrder) {
+  std::thread signaller = OnceShown([] { kill(getpid(), SIGTERM); });
+  const int code = Run({"12"});
+  signaller.join();
+  EXPECT_EQ(code, 12);  // the program's own exit code: it was closed, not killed
+  // Afterwards the signal has its old meaning again.
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST_F(RunProgramHeadless, WatchersSeeEachNewFrame) {
+  std::atomic<int> frames{0};
+  std::atomic<bool> sawRed{false};
+  platform::host::OnScreenChanged([&](const platform::Surface& s) {
+    ++frames;
+    if (s.width == 240 && s.height == 320 && (s.At(60, 60) & 0xFFFFFF) == kRed) sawRed = true;
+  });
+  WriteScript("tap 60 60\nwait 300\nclose\n");
+  EXPECT_EQ(Run({}), kDefaultExitCode);
+  EXPECT_GE(frames.load(), 1);
+  EXPECT_TRUE(sawRed.load());
+}
+
+}  // namespace
+}  // namespace tw_test

@@ -1,0 +1,256 @@
+// Reading host scripts, key names and the host's environment; the window arithmetic and
+// the escalation of close requests.
+#include "script.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "close_requests.h"
+#include "host_settings.h"
+#include "key_spec.h"
+#include "platform/windows.h"
+#include "scaling.h"
+
+namespace platform::host {
+namespace {
+
+TEST(Script, EveryCommandIsRead) {
+  const Script s = ParseScript(
+      "# a demo\n"
+      "\n"
+      "wait 250\n"
+      "tap 10 20   # first button\n"
+      "drag 1 2 3 4\n"
+      "key ctrl+shift+q\n"
+      "key F1\n"
+      "command 40008\n"
+      "focus out\n"
+      "  focus in\r\n"
+      "shot shots/#1 final.png\n"
+      "close\n",
+      "demo.tws");
+  ASSERT_EQ(s.error, "");
+  ASSERT_EQ(s.commands.size(), 10u);
+  const auto& c = s.commands;
+  EXPECT_EQ(c[0].op, ScriptOp::Wait);
+  EXPECT_EQ(c[0].args[0], 250);
+  EXPECT_EQ(c[0].line, 3);
+  EXPECT_EQ(c[1].op, ScriptOp::Tap);
+  EXPECT_EQ(c[1].args[0], 10);
+  EXPECT_EQ(c[1].args[1], 20);
+  EXPECT_EQ(c[2].op, ScriptOp::Drag);
+  EXPECT_EQ((std::vector<int>{c[2].args[0], c[2].args[1], c[2].args[2], c[2].args[3]}),
+            (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(c[3].op, ScriptOp::Key);
+  EXPECT_EQ(c[3].key.virtualKey, 'Q');
+  EXPECT_TRUE(c[3].key.ctrl);
+  EXPECT_TRUE(c[3].key.shift);
+  EXPECT_TRUE(c[4].key.help);
+  EXPECT_EQ(c[5].op, ScriptOp::Command);
+  EXPECT_EQ(c[5].args[0], 40008);
+  EXPECT_EQ(c[6].op, ScriptOp::FocusOut);
+  EXPECT_EQ(c[7].op, ScriptOp::FocusIn);
+  EXPECT_EQ(c[7].line, 10);
+  EXPECT_EQ(c[8].op, ScriptOp::Shot);
+  EXPECT_EQ(c[8].path, "shots/#1 final.png");
+  EXPECT_EQ(c[9].op, ScriptOp::Close);
+  EXPECT_EQ(c[9].line, 12);
+}
+
+TEST(Script, ABadLineNamesFileAndLineAndNothingRuns) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"tap 1 2\nwait 5\n\ntapp 3 4\n", "s.tws:4: unknown command \"tapp\""},
+      {"tap 1\n", "s.tws:1: expected \"tap X Y\""},
+      {"tap 1 2 3\n", "s.tws:1: expected \"tap X Y\""},
+      {"tap -1 2\n", "s.tws:1: \"-1\" is not a number for \"tap X Y\""},
+      {"drag 1 2 3 x\n", "s.tws:1: \"x\" is not a number for \"drag X1 Y1 X2 Y2\""},
+      {"wait\n", "s.tws:1: expected \"wait MS\""},
+      {"wait 1.5\n", "s.tws:1: \"1.5\" is not a number for \"wait MS\""},
+      {"# ok\ncommand 65536\n",
+       "s.tws:2: \"65536\" is not a number for \"command ID (0 to 65535)\""},
+      {"key\n", "s.tws:1: expected \"key SPEC\""},
+      {"key ctrl+\n", "s.tws:1: unknown key \"ctrl+\""},
+      {"key f2\n", "s.tws:1: unknown key \"f2\""},
+      {"key ctrl+ctrl+a\n", "s.tws:1: unknown key \"ctrl+ctrl+a\""},
+      {"focus\n", "s.tws:1: expected \"focus in\" or \"focus out\""},
+      {"focus up\n", "s.tws:1: expected \"focus in\" or \"focus out\""},
+      {"shot\n", "s.tws:1: expected \"shot PATH\""},
+      {"shot   # no path\n", "s.tws:1: expected \"shot PATH\""},
+      {"close now\n", "s.tws:1: \"close\" takes nothing after it"},
+      {"TAP 1 2\n", "s.tws:1: unknown command \"TAP\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Script s = ParseScript(c.text, "s.tws");
+    EXPECT_EQ(s.error, c.error);
+    EXPECT_TRUE(s.commands.empty());
+  }
+}
+
+TEST(Script, EmptyAndCommentOnlyTextsHaveNoCommands) {
+  for (const char* text : {"", "\n\n", "# only\n   # comments\n", "   \t  "}) {
+    const Script s = ParseScript(text, "x");
+    EXPECT_EQ(s.error, "");
+    EXPECT_TRUE(s.commands.empty());
+  }
+}
+
+TEST(Script, AMissingFileIsAnError) {
+  const Script s = LoadScript("/nonexistent/dir/script.tws");
+  EXPECT_EQ(s.error, "/nonexistent/dir/script.tws: cannot read the script");
+}
+
+TEST(KeySpecs, NamesModifiersAndHelp) {
+  struct Case {
+    const char* text;
+    int vk;
+    bool ctrl, shift, help;
+  };
+  const Case cases[] = {
+      {"escape", VK_ESCAPE, false, false, false},
+      {"enter", VK_RETURN, false, false, false},
+      {"tab", VK_TAB, false, false, false},
+      {"shift+tab", VK_TAB, false, true, false},
+      {"left", VK_LEFT, false, false, false},
+      {"right", VK_RIGHT, false, false, false},
+      {"up", VK_UP, false, false, false},
+      {"down", VK_DOWN, false, false, false},
+      {"space", VK_SPACE, false, false, false},
+      {"pageup", VK_PRIOR, false, false, false},
+      {"pagedown", VK_NEXT, false, false, false},
+      {"a", 'A', false, false, false},
+      {"Z", 'Z', false, false, false},
+      {"0", '0', false, false, false},
+      {"9", '9', false, false, false},
+      {"ctrl+1", '1', true, false, false},
+      {"CTRL+Q", 'Q', true, false, false},
+      {"shift+ctrl+a", 'A', true, true, false},
+      {"f1", VK_F1, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<KeySpec> k = ParseKeySpec(c.text);
+    ASSERT_TRUE(k.has_value());
+    EXPECT_EQ(k->virtualKey, c.vk);
+    EXPECT_EQ(k->ctrl, c.ctrl);
+    EXPECT_EQ(k->shift, c.shift);
+    EXPECT_EQ(k->help, c.help);
+  }
+  for (const char* bad : {"", "ctrl", "ctrl+", "alt+a", "ab", "+a", "a+ctrl", "f12", "é"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseKeySpec(bad).has_value());
+  }
+}
+
+HostSettings With(std::map<std::string, std::string> env) {
+  return ReadHostSettings([env](const char* name) -> const char* {
+    auto it = env.find(name);
+    return it == env.end() ? nullptr : it->second.c_str();
+  });
+}
+
+TEST(Settings, WindowOnlyWhereADisplayIsReachable) {
+  EXPECT_EQ(With({}).mode, ScreenMode::Headless);
+  EXPECT_EQ(With({{"DISPLAY", ""}}).mode, ScreenMode::Headless);
+  EXPECT_EQ(With({{"DISPLAY", ":0"}}).mode, ScreenMode::Window);
+  EXPECT_EQ(With({{"WAYLAND_DISPLAY", "wayland-0"}}).mode, ScreenMode::Window);
+  EXPECT_EQ(With({{"DISPLAY", ":0"}, {"TONEWISE_SCREEN", "headless"}}).mode, ScreenMode::Headless);
+  EXPECT_EQ(With({{"TONEWISE_SCREEN", "window"}}).mode, ScreenMode::Window);
+
+  const HostSettings odd = With({{"DISPLAY", ":1"}, {"TONEWISE_SCREEN", "fullscreen"}});
+  EXPECT_EQ(odd.mode, ScreenMode::Window);
+  ASSERT_EQ(odd.warnings.size(), 1u);
+  EXPECT_NE(odd.warnings[0].find("TONEWISE_SCREEN=fullscreen"), std::string::npos);
+}
+
+TEST(Settings, ZoomAndScript) {
+  EXPECT_EQ(With({}).zoom, 0);
+  EXPECT_EQ(With({{"TONEWISE_ZOOM", "3"}}).zoom, 3);
+  EXPECT_EQ(With({{"TONEWISE_SCRIPT", "/tmp/a.tws"}}).scriptPath, "/tmp/a.tws");
+  for (const char* bad : {"0", "-2", "2.5", "x", "100"}) {
+    SCOPED_TRACE(bad);
+    const HostSettings s = With({{"TONEWISE_ZOOM", bad}});
+    EXPECT_EQ(s.zoom, 0);
+    EXPECT_EQ(s.warnings.size(), 1u);
+  }
+}
+
+TEST(Scaling, ZoomFitsTheDesktopAndIsAtLeastOne) {
+  EXPECT_EQ(FitZoom(1920, 1040, 240, 320), 3);
+  EXPECT_EQ(FitZoom(480, 640, 240, 320), 2);
+  EXPECT_EQ(FitZoom(479, 640, 240, 320), 1);
+  EXPECT_EQ(FitZoom(100, 100, 240, 320), 1);
+  EXPECT_EQ(FitZoom(3840, 2160, 240, 320), 6);
+}
+
+TEST(Scaling, WindowPixelsBecomeScreenPixels) {
+  const SIZE s = ScreenSizeForWindow(500, 641, 2);
+  EXPECT_EQ(s.cx, 250);
+  EXPECT_EQ(s.cy, 320);
+  const SIZE tiny = ScreenSizeForWindow(1, 1, 3);
+  EXPECT_EQ(tiny.cx, 1);
+  EXPECT_EQ(tiny.cy, 1);
+  struct Case {
+    int wx, wy, zoom, sx, sy;
+  };
+  for (const Case& c :
+       {Case{0, 0, 2, 0, 0}, Case{1, 1, 2, 0, 0}, Case{2, 3, 2, 1, 1}, Case{479, 639, 2, 239, 319},
+        Case{-1, -3, 2, -1, -2}, Case{7, 8, 3, 2, 2}}) {
+    const POINT p = ScreenPointForWindow(c.wx, c.wy, c.zoom);
+    EXPECT_EQ(p.x, c.sx) << c.wx << "," << c.wy << " at " << c.zoom;
+    EXPECT_EQ(p.y, c.sy) << c.wx << "," << c.wy << " at " << c.zoom;
+  }
+}
+
+TEST(Scaling, MagnifyMakesWholeBlocks) {
+  Surface s(2, 2);
+  s.At(0, 0) = 0x111111;
+  s.At(1, 0) = 0x222222;
+  s.At(0, 1) = 0x333333;
+  s.At(1, 1) = 0x444444;
+  const Surface m = Magnify(s, 3);
+  ASSERT_EQ(m.width, 6);
+  ASSERT_EQ(m.height, 6);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_EQ(m.At(x, y), s.At(x / 3, y / 3)) << x << "," << y;
+    }
+  }
+}
+
+TEST(CloseEscalation, AsksFirstAndGivesUpOnlyAfterFiveSeconds) {
+  using C = CloseEscalation::Clock;
+  CloseEscalation e;
+  const C::time_point t0{};
+  EXPECT_EQ(e.OnRequest(t0), CloseEscalation::Action::AskToClose);
+  EXPECT_EQ(e.OnRequest(t0 + std::chrono::milliseconds(4999)), CloseEscalation::Action::AskToClose);
+  EXPECT_EQ(e.OnRequest(t0 + std::chrono::seconds(5)), CloseEscalation::Action::ExitNow);
+}
+
+TEST(CloseRequests, WithNoWindowToCloseTheProcessEndsAtOnce) {
+  int asked = 0;
+  int exits = 0;
+  bool windowThere = true;
+  CloseRequests r(
+      [&] {
+        ++asked;
+        return windowThere;
+      },
+      [&] { ++exits; });
+  r.Request();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(exits, 0);
+  windowThere = false;
+  r.Request();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(exits, 1);
+}
+
+}  // namespace
+}  // namespace platform::host

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs a command with a private virtual display: starts Xvfb on a free display number,
+# points DISPLAY and the video library at it, runs the command and takes the display down
+# again, whatever happens. Exits 77 (skipped) when Xvfb is not installed.
+#   with-xvfb.sh COMMAND [ARGUMENTS...]
+set -euo pipefail
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "with-xvfb.sh: Xvfb is not installed; skipped" >&2
+  exit 77
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# Xvfb writes the display number it picked to the given descriptor once it is ready.
+Xvfb -displayfd 3 -screen 0 480x640x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 500); do
+  [[ -s $work/display ]] && break
+  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "with-xvfb.sh: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+  fi
+  sleep 0.01
+done
+if [[ ! -s $work/display ]]; then
+  echo "with-xvfb.sh: Xvfb gave no display number" >&2
+  exit 1
+fi
+
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_VIDEODRIVER=x11
+unset WAYLAND_DISPLAY
+status=0
+"$@" || status=$?
+exit "$status"

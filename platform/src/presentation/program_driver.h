@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "key_spec.h"
+#include "key_names.h"
 #include "platform/clock.h"
 #include "platform/types.h"
 #include "program_thread.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "key_spec.h"
+#include "key_names.h"
 
 namespace platform::host {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "entry.h"
-#include "key_spec.h"
+#include "key_names.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/windows.h"

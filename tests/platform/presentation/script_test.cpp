@@ -9,7 +9,7 @@
 
 #include "close_requests.h"
 #include "host_settings.h"
-#include "key_spec.h"
+#include "key_names.h"
 #include "platform/windows.h"
 #include "scaling.h"
 

@@ -1,4 +1,4 @@
-#include "key_spec.h"
+#include "key_names.h"
 
 #include <string>
 

@@ -1,0 +1,13 @@
+#ifndef WINDOW_TEST_IDS_H
+#define WINDOW_TEST_IDS_H
+
+#define IDD_OUTER 201
+#define IDD_INNER 202
+#define IDD_POPUP 203
+#define IDD_MISSING 299
+#define IDC_LABEL 1003
+#define IDC_EDIT_TARGET 1010
+#define IDI_PROGRAM 102
+#define IDR_ACCELERATORS 119
+
+#endif

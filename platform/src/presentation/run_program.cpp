@@ -21,6 +21,9 @@
 #if TW_HAVE_SHELL
 #include "platform/shell.h"
 #endif
+#if TW_HAVE_PEERS
+#include "platform/peers.h"
+#endif
 
 namespace platform {
 namespace {
@@ -57,6 +60,16 @@ int Run(int argc, char** argv, std::function<int()> entry) {
   platform::shell::Install();
 #endif
 
+  // ---- Other programs of this user reach our top-level windows through this socket. ----
+#if TW_HAVE_PEERS
+  std::string peersReason;
+  std::unique_ptr<platform::peers::Endpoint> peers = platform::peers::StartEndpoint(&peersReason);
+  if (!peers) {
+    std::fprintf(stderr, "tonewise: other programs cannot reach this one: %s\n",
+                 peersReason.c_str());
+  }
+#endif
+
   ProgramThread program;
   std::unique_ptr<ScreenWatch> watch = std::make_unique<ScreenWatch>([&presenter] {
     if (presenter) presenter->ScreenChanged();
@@ -75,6 +88,9 @@ int Run(int argc, char** argv, std::function<int()> entry) {
 
   if (presenter) presenter->Run(program);
   const int result = program.Join();
+#if TW_HAVE_PEERS
+  peers.reset();
+#endif
   if (runner.joinable()) runner.join();
   watch.reset();
   presenter.reset();

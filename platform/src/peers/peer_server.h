@@ -1,0 +1,51 @@
+#pragma once
+// The listening side: accepts connections on one socket, refuses peers of other users,
+// reads one request per connection within the request time-out, answers it on a thread
+// of its own (so a slow SendMessage holds up nobody else) and closes the connection.
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/peers.h"
+#include "socket_io.h"
+
+namespace platform::peers {
+
+class PeerServer final : public Endpoint {
+ public:
+  // Listens on a fresh socket in `folder`. Null and a reason when it cannot.
+  static std::unique_ptr<PeerServer> Start(const std::string& folder, std::string& reason);
+  ~PeerServer() override;
+
+  const std::string& Path() const override { return path; }
+
+ private:
+  PeerServer(std::string path, Socket listener, Socket wakeRead, Socket wakeWrite);
+  void AcceptLoop();
+  void Admit(Socket connection);
+  void Serve(int fd);
+
+  // More connections than this at once are closed at the door.
+  static constexpr int kMaxConnections = 16;
+
+  const std::string path;
+  const uid_t user;
+  Socket listener;
+  Socket wakeRead;
+  Socket wakeWrite;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::thread acceptor;
+
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool stopping = false;
+  std::set<int> open;  // connections being served
+};
+
+}  // namespace platform::peers

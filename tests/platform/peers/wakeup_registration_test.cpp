@@ -1,0 +1,116 @@
+// Registrations for the wake-up event: what the file holds after each call.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/kernel.h"
+#include "platform/notify.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WakeupRegistrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tw-wakeup-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root = pattern;
+    ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    file = root + "/tonewise/wakeup";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  std::string Contents() const {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string root;
+  std::string file;
+};
+
+TEST_F(WakeupRegistrationTest, AddsOnceAndWithdrawsOnlyThatPath) {
+  EXPECT_EQ(platform::notify::WakeupFilePath(), file);
+  EXPECT_TRUE(CeRunAppAtEvent(u"/opt/tw/tonewise", NOTIFICATION_EVENT_WAKEUP));
+  EXPECT_TRUE(CeRunAppAtEvent(u"/opt/tw/tonewise", NOTIFICATION_EVENT_WAKEUP));
+  EXPECT_TRUE(CeRunAppAtEvent(u"/usr/bin/other", NOTIFICATION_EVENT_WAKEUP));
+  EXPECT_EQ(Contents(), "/opt/tw/tonewise\n/usr/bin/other\n");
+
+  EXPECT_TRUE(CeRunAppAtEvent(u"/opt/tw/tonewise", NOTIFICATION_EVENT_NONE));
+  EXPECT_EQ(Contents(), "/usr/bin/other\n");
+  // Withdrawing what is not there succeeds and changes nothing.
+  EXPECT_TRUE(CeRunAppAtEvent(u"/opt/tw/tonewise", NOTIFICATION_EVENT_NONE));
+  EXPECT_EQ(platform::notify::WakeupRegistrations(), std::vector<std::string>{"/usr/bin/other"});
+}
+
+TEST_F(WakeupRegistrationTest, WithdrawingRemovesEveryLineOfThePathInAHandWrittenFile) {
+  fs::create_directories(root + "/tonewise");
+  std::ofstream(file) << "/a/prog\n\n/b/prog\n/a/prog";  // blank line, no final break
+  EXPECT_EQ(platform::notify::WakeupRegistrations(),
+            (std::vector<std::string>{"/a/prog", "/b/prog", "/a/prog"}));
+  EXPECT_TRUE(CeRunAppAtEvent(u"/a/prog", NOTIFICATION_EVENT_NONE));
+  EXPECT_EQ(Contents(), "/b/prog\n");
+}
+
+TEST_F(WakeupRegistrationTest, BadPathsAndOtherEventsAreRefusedAndLeaveNoFile) {
+  struct Case {
+    const char16_t* path;
+    LONG event;
+  };
+  const Case cases[] = {
+      {u"relative/prog", NOTIFICATION_EVENT_WAKEUP},
+      {u"", NOTIFICATION_EVENT_WAKEUP},
+      {u"/a/prog\n/b/evil", NOTIFICATION_EVENT_WAKEUP},
+      {u"/a/prog\r", NOTIFICATION_EVENT_WAKEUP},
+      {nullptr, NOTIFICATION_EVENT_WAKEUP},
+      {u"/a/prog", 5},
+      {u"/a/prog", 12},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(CeRunAppAtEvent(c.path, c.event)) << c.event;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(WakeupRegistrationTest, ConcurrentRegistrationsAreAllKept) {
+  // Each change re-reads the file under the lock, so no registration overwrites another.
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([i] {
+      const std::u16string path = u"/opt/prog" + std::u16string(1, char16_t(u'0' + i));
+      for (int round = 0; round < 5; ++round) CeRunAppAtEvent(path.c_str(), NOTIFICATION_EVENT_WAKEUP);
+    });
+  }
+  for (auto& t : threads) t.join();
+  auto registered = platform::notify::WakeupRegistrations();
+  std::sort(registered.begin(), registered.end());
+  EXPECT_EQ(registered, (std::vector<std::string>{"/opt/prog0", "/opt/prog1", "/opt/prog2",
+                                                  "/opt/prog3", "/opt/prog4", "/opt/prog5",
+                                                  "/opt/prog6", "/opt/prog7"}));
+}
+
+TEST_F(WakeupRegistrationTest, UnwritableFolderIsReportedNotIgnored) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  fs::create_directories(root + "/tonewise");
+  fs::permissions(root + "/tonewise", fs::perms::owner_read | fs::perms::owner_exec);
+  SetLastError(0);
+  EXPECT_FALSE(CeRunAppAtEvent(u"/a/prog", NOTIFICATION_EVENT_WAKEUP));
+  EXPECT_NE(GetLastError(), 0u);
+  fs::permissions(root + "/tonewise", fs::perms::owner_all);
+}
+
+}  // namespace

@@ -46,6 +46,8 @@ using NarrowWinMain = int (*)(HINSTANCE, HINSTANCE, LPSTR, int);
 // (or one with no window to close) ends the process at once with status 1.
 // Call once per process, from the main thread.
 int RunProgram(int argc, char** argv, WideWinMain winMain);
+// The narrow entry is the desktop launcher's: it owns no window, so it gets no handheld
+// screen and no socket for other programs; its message boxes make their own windows.
 int RunProgram(int argc, char** argv, NarrowWinMain winMain);
 
 namespace host {

@@ -30,7 +30,9 @@ namespace {
 
 using namespace platform::host;
 
-int Run(int argc, char** argv, std::function<int()> entry) {
+// The desktop launcher (the narrow entry) owns no window: it only shows message boxes,
+// which make their own. It gets neither the handheld screen nor a socket for others.
+int Run(int argc, char** argv, std::function<int()> entry, bool ownsWindows) {
   SetCommandLineArguments(argc, argv);
   // Signals are ours to turn into close requests, in both modes; the video library must
   // not make them into a quit event of its own.
@@ -51,7 +53,7 @@ int Run(int argc, char** argv, std::function<int()> entry) {
   }
 
   std::unique_ptr<Presenter> presenter;
-  if (settings.mode == ScreenMode::Window) presenter = Presenter::Open(settings.zoom);
+  if (ownsWindows && settings.mode == ScreenMode::Window) presenter = Presenter::Open(settings.zoom);
 
   SignalWatch signals([](int) { ProcessCloseRequests().Request(); });
 
@@ -63,8 +65,9 @@ int Run(int argc, char** argv, std::function<int()> entry) {
   // ---- Other programs of this user reach our top-level windows through this socket. ----
 #if TW_HAVE_PEERS
   std::string peersReason;
-  std::unique_ptr<platform::peers::Endpoint> peers = platform::peers::StartEndpoint(&peersReason);
-  if (!peers) {
+  std::unique_ptr<platform::peers::Endpoint> peers;
+  if (ownsWindows) peers = platform::peers::StartEndpoint(&peersReason);
+  if (ownsWindows && !peers) {
     std::fprintf(stderr, "tonewise: other programs cannot reach this one: %s\n",
                  peersReason.c_str());
   }
@@ -100,11 +103,11 @@ int Run(int argc, char** argv, std::function<int()> entry) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, WideWinMain winMain) {
-  return Run(argc, argv, EntryCall(winMain));
+  return Run(argc, argv, EntryCall(winMain), true);
 }
 
 int RunProgram(int argc, char** argv, NarrowWinMain winMain) {
-  return Run(argc, argv, EntryCall(winMain));
+  return Run(argc, argv, EntryCall(winMain), false);
 }
 
 }  // namespace platform

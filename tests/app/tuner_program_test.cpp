@@ -1,0 +1,446 @@
+// The whole tuner, run headless: start-up and switch-on, the reading path, the trigger and
+// its persistence, the About box and Options page, the ways to quit, pausing on
+// deactivation, the ten-minute switch-off, help, and the second start (the real binary).
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <numbers>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/tuner_app.h"
+#include "capture/capture_engine.h"
+#include "display/tuner_display.h"
+#include "platform/controls.h"
+#include "platform/notify.h"
+#include "platform/peers.h"
+#include "platform/registry.h"
+#include "platform/test_hooks.h"
+#include "platform/windows.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::test::Program;
+
+constexpr int kTop = 26;  // the frame starts below the title bar
+constexpr int kWidth = 240;
+
+// 440 Hz with a slow vibrato of a few cents, 8 kHz unsigned 8-bit mono: the readings keep
+// changing in their hundredths, so the display keeps showing the note.
+void WriteVibratoWave(const fs::path& path, double seconds) {
+  const int rate = 8000;
+  const int count = static_cast<int>(seconds * rate);
+  std::vector<unsigned char> samples(count);
+  double phase = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double hz = 440.0 * std::pow(2.0, 4.0 / 1200.0 * std::sin(2 * std::numbers::pi * 0.7 * t));
+    phase += 2 * std::numbers::pi * hz / rate;
+    samples[i] = static_cast<unsigned char>(std::lround(128 + 100 * std::sin(phase)));
+  }
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + count);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate);
+  u16(1);
+  u16(8);
+  out.write("data", 4);
+  u32(count);
+  out.write(reinterpret_cast<const char*>(samples.data()), count);
+}
+
+std::string Text(HWND window) {
+  char buffer[256] = {};
+  GetWindowText(window, buffer, sizeof buffer);
+  return buffer;
+}
+
+class Tuner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tw-app-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    home = pattern;
+    fs::create_directories(home / "config");
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    setenv("TONEWISE_SCREEN", "headless", 1);
+    setenv("TONEWISE_AUDIO", "none", 1);
+    unsetenv("TONEWISE_SCREEN_SIZE");
+  }
+  void TearDown() override {
+    program.reset();
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+  }
+
+  void Start(bool manualTime = true) {
+    program = std::make_unique<Program>();
+    Program::Options options;
+    options.manualTime = manualTime;
+    ASSERT_TRUE(program->Start(&TunerMain, options));
+    // With no input device the capture run gives up after its opening attempts, which
+    // take host time: let it, so the screen is switched on with no capture thread left.
+    if (manualTime) ASSERT_TRUE(program->AdvanceClock(3000));
+  }
+
+  HWND Frame() const { return FindWindow(u"TwMainWnd", u"Tonewise"); }
+  // The frame's child screen holding control `id`.
+  HWND ScreenWith(int id) const {
+    for (HWND child = GetWindow(Frame(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      if (GetDlgItem(child, id) != nullptr && IsWindowVisible(child)) return child;
+    }
+    return nullptr;
+  }
+  HWND Screen() const { return ScreenWith(1005); }
+  HWND Item(int id) const { return GetDlgItem(Screen(), id); }
+  std::string Status() const { return Text(Item(1003)); }
+  bool ShowsOff() const { return IsWindowVisible(Item(1002)) && !IsWindowVisible(Item(1001)); }
+  bool ShowsOn() const { return IsWindowVisible(Item(1001)) && !IsWindowVisible(Item(1002)); }
+  int Meter() const { return static_cast<int>(SendMessage(Item(1016), PBM_GETPOS, 0, 0)); }
+  int Slider() const { return static_cast<int>(SendMessage(Item(1017), TBM_GETPOS, 0, 0)); }
+  TunerDisplay* Display() const {
+    return dynamic_cast<TunerDisplay*>(Window::FromHandle(Item(1005)));
+  }
+
+  // The registry's "Trigger" as the program left it: type and value.
+  bool StoredTrigger(DWORD& type, DWORD& value) const {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, kSettingsPath, 0, KEY_ALL_ACCESS, &key) != 0) return false;
+    DWORD size = sizeof value;
+    LONG result = RegQueryValueEx(key, u"Trigger", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return result == 0;
+  }
+  void StoreTrigger(DWORD type, const void* data, DWORD size) const {
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kSettingsPath, 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, &disposition), 0);
+    ASSERT_EQ(RegSetValueEx(key, u"Trigger", 0, type, static_cast<const BYTE*>(data), size), 0);
+    RegCloseKey(key);
+  }
+
+  void QuitAndExpectCleanExit() {
+    ASSERT_TRUE(program->Key("ctrl+q"));
+    auto code = program->WaitForExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+  }
+
+  fs::path home;
+  std::unique_ptr<Program> program;
+};
+
+TEST_F(Tuner, SwitchesItselfOnAndShowsAVibratoAAsA4) {
+  WriteVibratoWave(home / "a440.wav", 20);
+  setenv("TONEWISE_AUDIO", ("file:" + (home / "a440.wav").string()).c_str(), 1);
+  Start(false);
+  // Started after the first paint: the capture thread's texts replace "Welcome".
+  EXPECT_NE(Status(), "Welcome");
+  EXPECT_TRUE(ShowsOff());
+  std::string status;
+  for (int i = 0; i < 60 && (status = Status()) != "On"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(status, "On");
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  ASSERT_TRUE(program->Settle());
+  TunerDisplay* display = Display();
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(std::lround(display->LastNoteNumber()), 69);  // A, no sharp, octave 4: 440.00
+  EXPECT_NEAR(display->LastFrequency(), 440.0, 1.2);  // within the vibrato's 4 cents
+  // The lit group stands where an in-tune note puts it.
+  const SegmentSlot middle = display->SegmentIndex(0.0);
+  const SegmentSlot needle = display->SegmentIndex(display->NeedlePosition());
+  ASSERT_TRUE(needle.valid);
+  EXPECT_EQ(needle.index, middle.index);
+  EXPECT_GT(Meter(), 30);
+  QuitAndExpectCleanExit();
+}
+
+TEST_F(Tuner, TriggerIsReadClampedAndWrittenBack) {
+  struct Case {
+    const char* what;
+    DWORD type;  // 0: nothing stored
+    std::vector<BYTE> data;
+    int shown;
+  } cases[] = {
+      {"first start", 0, {}, 30},
+      {"a stored 250", REG_DWORD, {250, 0, 0, 0}, 100},
+      {"a stored 64", REG_DWORD, {64, 0, 0, 0}, 64},
+      {"text", REG_SZ, {'5', 0, 0, 0}, 30},
+      {"bytes", REG_BINARY, {7, 0}, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    if (c.type != 0) StoreTrigger(c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
+    Start();
+    EXPECT_EQ(Slider(), c.shown);
+    QuitAndExpectCleanExit();
+    DWORD type = 0, value = 0;
+    ASSERT_TRUE(StoredTrigger(type, value));
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(value, static_cast<DWORD>(c.shown));
+  }
+}
+
+// Readings are posted straight to the screen, as the capture thread posts them; with no
+// input device the engine's own run ends at once, leaving the screen switched on.
+class Readings : public Tuner {
+ protected:
+  void SetUp() override {
+    Tuner::SetUp();
+    Start();
+    ASSERT_EQ(Status(), "Standby");
+    ASSERT_TRUE(ShowsOff());
+  }
+  // Whether the reading reached the display (its input indicator lights on every reading).
+  bool Post(WPARAM millihertz, LPARAM level) {
+    EXPECT_TRUE(program->AdvanceClock(1000));  // the indicator goes dark again
+    EXPECT_EQ(Display()->IndicatorState(), 0);
+    PostMessage(Screen(), WM_CAPTURE_READING, millihertz, level);
+    EXPECT_TRUE(program->Settle());
+    return Display()->IndicatorState() != 0;
+  }
+};
+
+TEST_F(Readings, MeterEasesTowardEachLevelEvenBelowTheTrigger) {
+  SendMessage(Item(1016), PBM_SETPOS, 100, 0);
+  for (int expected : {50, 25, 12, 6}) {
+    EXPECT_FALSE(Post(440000, 0));
+    EXPECT_EQ(Meter(), expected);
+  }
+  EXPECT_FALSE(Post(440000, 50));
+  EXPECT_EQ(Meter(), (30 + 6) / 2);
+}
+
+TEST_F(Readings, ReadingsAreDroppedOnceSwitchedOff) {
+  ASSERT_TRUE(program->Command(1002));
+  EXPECT_TRUE(ShowsOn());
+  EXPECT_FALSE(Post(440000, 90));
+  EXPECT_EQ(Meter(), 0);
+}
+
+TEST_F(Readings, SwitchesOffTenMinutesAfterSwitchOn) {
+  // Readings keep coming; the clock alone decides.
+  ASSERT_TRUE(program->AdvanceClock(8 * 60 * 1000));
+  EXPECT_TRUE(Post(440000, 90));
+  EXPECT_TRUE(ShowsOff());
+  ASSERT_TRUE(program->AdvanceClock(2 * 60 * 1000));
+  EXPECT_TRUE(ShowsOn());
+  EXPECT_EQ(Meter(), 0);
+}
+
+TEST_F(Tuner, AboutOpensOnCtrlAClosesFourWaysAndCaptureResumes) {
+  Start();
+  ASSERT_EQ(Status(), "Standby");
+  struct Way {
+    const char* what;
+    std::function<bool()> close;
+  } ways[] = {
+      {"its OK button", [&] { return program->Tap(kWidth - 3 - 9, kTop + 3 + 9); }},
+      {"the shell's ok", [&] { return program->Tap(kWidth - 14, 13); }},
+      {"the menu bar's Done", [&] { return program->Tap(20, 320 - 13); }},
+      {"escape", [&] { return program->Key("escape"); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    ASSERT_TRUE(program->Key("ctrl+a"));
+    HWND about = ScreenWith(1012);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(Text(GetDlgItem(about, 1012)), "About Tonewise");
+    EXPECT_EQ(Text(GetDlgItem(about, 1015)), "Tonewise");
+    EXPECT_EQ(Text(GetDlgItem(about, 1016)), "Brightmoor");
+    EXPECT_EQ(Text(GetDlgItem(about, 1011)), "Version 1.0 Build 2");
+    EXPECT_FALSE(Text(GetDlgItem(about, 1017)).empty());
+    ASSERT_TRUE(way.close());
+    EXPECT_EQ(ScreenWith(1012), nullptr);
+    ASSERT_NE(Screen(), nullptr);
+    // Capture started again: a new run reports that it is opening the input.
+    EXPECT_EQ(Status(), "Input...");
+    EXPECT_TRUE(ShowsOff());
+    ASSERT_TRUE(program->AdvanceClock(3000));
+  }
+  QuitAndExpectCleanExit();
+}
+
+TEST_F(Tuner, OptionsOpenOnlyOnTheirCommandAndCtrlDigitsDoNothing) {
+  Start();
+  for (const char* key : {"ctrl+1", "ctrl+2", "ctrl+3", "ctrl+4"}) {
+    ASSERT_TRUE(program->Key(key));
+    EXPECT_EQ(ScreenWith(1007), nullptr) << key;
+    EXPECT_EQ(ScreenWith(1012), nullptr) << key;
+    EXPECT_TRUE(ShowsOff()) << key;
+    EXPECT_EQ(Status(), "Standby") << key;
+  }
+  ASSERT_TRUE(program->Command(40002));
+  HWND options = ScreenWith(1007);
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(SendMessage(GetDlgItem(options, 1007), CB_GETCOUNT, 0, 0), 0);
+  ASSERT_TRUE(program->Tap(20, 320 - 13));  // Done
+  EXPECT_EQ(ScreenWith(1007), nullptr);
+  EXPECT_EQ(Status(), "Input...");
+  ASSERT_TRUE(program->AdvanceClock(3000));
+  QuitAndExpectCleanExit();
+}
+
+TEST_F(Tuner, EveryRoadOutQuitsCleanlyAndSavesTheDraggedTrigger) {
+  struct Road {
+    const char* what;
+    std::function<bool(Program&)> take;
+  } roads[] = {
+      {"ctrl+q", [](Program& p) { return p.Key("ctrl+q"); }},
+      {"the Quit button", [](Program& p) { return p.Tap(kWidth - 3 - 9, kTop + 3 + 9); }},
+      {"closing the window", [](Program& p) { return p.Close(); }},
+      {"the Quit command", [](Program& p) { return p.Command(57665); }},
+      {"escape", [](Program& p) { return p.Key("escape"); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    TearDown();
+    SetUp();
+    Start();
+    RECT slider{};
+    ASSERT_TRUE(GetWindowRect(Item(1017), &slider));
+    const int y = (slider.top + slider.bottom) / 2;
+    ASSERT_TRUE(program->Drag(slider.left + 20, y, slider.right - 4, y));
+    const int dragged = Slider();
+    EXPECT_GT(dragged, 80);
+    ASSERT_TRUE(road.take(*program));
+    auto code = program->WaitForExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    DWORD type = 0, value = 0;
+    ASSERT_TRUE(StoredTrigger(type, value));
+    EXPECT_EQ(value, static_cast<DWORD>(dragged));
+    // Nothing stays registered for the wake-up event.
+    EXPECT_TRUE(platform::notify::WakeupRegistrations().empty());
+  }
+}
+
+TEST_F(Tuner, PausesWhileAnotherProgramIsInFront) {
+  setenv("TONEWISE_AUDIO", "tone:440", 1);
+  Start();
+  ASSERT_EQ(Status(), "On");
+  program->FocusOut();
+  EXPECT_EQ(Status(), "Standby");
+  EXPECT_TRUE(ShowsOff());  // still switched on, only paused
+  program->FocusIn();
+  ASSERT_TRUE(program->AdvanceClock(1000));
+  EXPECT_EQ(Status(), "On");
+  QuitAndExpectCleanExit();
+}
+
+TEST_F(Tuner, LaysTheDisplayOutForTheScreenSize) {
+  struct Case {
+    const char* size;
+    int width, height;
+  } cases[] = {{"240x320", 226, 121}};  // the window system reads the size once a process
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    TearDown();
+    SetUp();
+    setenv("TONEWISE_SCREEN_SIZE", c.size, 1);
+    Start();
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(Item(1005), &r));
+    EXPECT_EQ(r.right - r.left, c.width);
+    EXPECT_EQ(r.bottom - r.top, c.height);
+    QuitAndExpectCleanExit();
+  }
+}
+
+TEST_F(Tuner, HelpKeyStartsOneViewerPerPress) {
+  const fs::path log = home / "help.log";
+  const fs::path viewer = home / "viewer.sh";
+  {
+    std::ofstream script(viewer);
+    script << "#!/bin/sh\necho \"$1\" >> " << log.string() << "\n";
+  }
+  fs::permissions(viewer, fs::perms::owner_all);
+  setenv("TONEWISE_HELP_VIEWER", viewer.c_str(), 1);
+  Start();
+  ASSERT_TRUE(program->Key("f1"));
+  ASSERT_TRUE(program->Key("f1"));
+  std::vector<std::string> lines;
+  for (int i = 0; i < 100 && lines.size() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    lines.clear();
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  unsetenv("TONEWISE_HELP_VIEWER");
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines)
+    EXPECT_EQ(fs::path(line).filename(), "BrightmoorTonewise.htc");
+  QuitAndExpectCleanExit();
+}
+
+// A second `tonewise` process against the tuner running here.
+int RunTonewise(const std::vector<std::string>& args, int limitMs) {
+  std::vector<std::string> all{TONEWISE_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, TONEWISE_BINARY, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  for (int waited = 0; waited < limitMs; waited += 20) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -3;
+}
+
+TEST_F(Tuner, ASecondStartLeavesTheFirstAloneAndAWakeUpStartSwitchesItOff) {
+  std::unique_ptr<platform::peers::Endpoint> endpoint = platform::peers::StartEndpoint();
+  ASSERT_NE(endpoint, nullptr);
+  Start(false);
+  ASSERT_TRUE(ShowsOff());
+  ASSERT_EQ(platform::notify::WakeupRegistrations().size(), 1u);
+
+  EXPECT_EQ(RunTonewise({}, 10000), 0);
+  ASSERT_TRUE(program->Settle());
+  EXPECT_TRUE(ShowsOff());
+  EXPECT_EQ(platform::notify::WakeupRegistrations().size(), 1u);
+  EXPECT_EQ(Frame(), GetForegroundWindow());
+
+  EXPECT_EQ(RunTonewise({"AppRunAfterWakeup"}, 10000), 0);
+  ASSERT_TRUE(program->Settle());
+  EXPECT_TRUE(ShowsOn());
+  EXPECT_EQ(Meter(), 0);
+  EXPECT_EQ(Display()->Mode(), DisplayMode::Hold);
+  QuitAndExpectCleanExit();
+  EXPECT_TRUE(platform::notify::WakeupRegistrations().empty());
+}
+
+}  // namespace

@@ -85,4 +85,25 @@ bool WritePng(const Picture& picture, const std::string& path) {
   return ok != 0;
 }
 
+bool WritePngWithAlpha(const Picture& picture, const std::string& path) {
+  std::vector<std::uint8_t> rgba(picture.pixels.size() * 4);
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    const std::uint32_t p = picture.pixels[i];
+    rgba[4 * i] = static_cast<std::uint8_t>(p >> 16);
+    rgba[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+    rgba[4 * i + 2] = static_cast<std::uint8_t>(p);
+    rgba[4 * i + 3] = AlphaOf(p);
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(picture.width);
+  image.height = static_cast<png_uint_32>(picture.height);
+  image.format = PNG_FORMAT_RGBA;
+  const int ok = png_image_write_to_file(&image, path.c_str(), 0, rgba.data(),
+                                         static_cast<png_int_32>(picture.width * 4), nullptr);
+  png_image_free(&image);
+  return ok != 0;
+}
+
 }  // namespace art

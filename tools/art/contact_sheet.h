@@ -22,5 +22,8 @@ Picture ComposeSheet(const std::vector<SheetItem>& items, int zoom, int maxWidth
 
 // An opaque 8-bit RGB PNG. False when the file cannot be written.
 bool WritePng(const Picture& picture, const std::string& path);
+// An 8-bit RGBA PNG keeping the picture's alpha (the desktop's icon). False when the file
+// cannot be written.
+bool WritePngWithAlpha(const Picture& picture, const std::string& path);
 
 }  // namespace art

@@ -2,6 +2,7 @@
 // script names, and draws a contact sheet of them.
 //
 //   tw-art -o file.bmp|file.ico source.art
+//   tw-art -o file.png icon.art            (the icon's largest image, for the desktop)
 //   tw-art --sheet sheet.png [--zoom N] source.art...
 //
 // A fault in a source prints "file:line: message" on stderr, leaves no output behind and
@@ -34,7 +35,7 @@ struct Options {
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr,
-               "tw-art: %s\nusage: tw-art -o file.bmp|file.ico source.art\n"
+               "tw-art: %s\nusage: tw-art -o file.bmp|file.ico|file.png source.art\n"
                "       tw-art --sheet sheet.png [--zoom N] source.art...\n",
                problem.c_str());
   return 2;
@@ -98,6 +99,24 @@ bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+// The desktop wants its icon as a PNG: the largest image of the icon, alpha kept, written
+// to a temporary name and renamed like every other output.
+int WriteLargestIcon(const art::ArtSource& art, const fs::path& output) {
+  const art::Picture* largest = nullptr;
+  for (const art::Picture& image : art.icons)
+    if (largest == nullptr || image.width > largest->width) largest = &image;
+  if (largest == nullptr) return 1;
+  fs::path temporary = output;
+  temporary += ".tmp";
+  if (!art::WritePngWithAlpha(*largest, temporary.string())) {
+    std::fprintf(stderr, "tw-art: cannot write %s\n", output.string().c_str());
+    return 1;
+  }
+  std::error_code error;
+  fs::rename(temporary, output, error);
+  return error ? 1 : 0;
+}
+
 int Convert(const Options& options) {
   const fs::path& source = options.sources.front();
   art::ArtSource art;
@@ -108,6 +127,7 @@ int Convert(const Options& options) {
   }
   const std::string extension = options.output.extension().string();
   const bool icon = art.format == art::ArtFormat::kIcon;
+  if (icon && extension == ".png") return WriteLargestIcon(art, options.output);
   if (extension != (icon ? ".ico" : ".bmp")) {
     std::fprintf(stderr, "%s:1: %s source cannot be written as %s\n", source.string().c_str(),
                  icon ? "an icon" : "a bitmap", options.output.filename().string().c_str());

@@ -230,6 +230,22 @@ TEST(ProgramIcon, HoldsSixteenThirtyTwoAndFortyEightWithAlphaAndMask) {
   EXPECT_EQ(sizes, (std::set<int>{16, 32, 48}));
 }
 
+// The desktop's copy of the icon: a PNG of the largest image with its alpha channel.
+TEST(ProgramIcon, DesktopCopyIsAFortyEightPixelPngWithAlpha) {
+  const Bytes png = ReadArt("tonewise.png");
+  ASSERT_GE(png.size(), 33u);
+  const Bytes signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin()));
+  EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+  auto be32 = [&](std::size_t at) {
+    return (std::uint32_t{png[at]} << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+  };
+  EXPECT_EQ(be32(16), 48u);  // width
+  EXPECT_EQ(be32(20), 48u);  // height
+  EXPECT_EQ(png[24], 8);     // bits per channel
+  EXPECT_EQ(png[25], 6);     // colour type: RGB with alpha
+}
+
 // Through the resources compiled from artwork.rc.
 
 HINSTANCE Self() { return GetModuleHandle(nullptr); }

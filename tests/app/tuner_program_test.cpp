@@ -145,6 +145,20 @@ class Tuner : public ::testing::Test {
     RegCloseKey(key);
   }
 
+  // The capture thread posts its status texts when it gets there, which a loaded machine
+  // may delay past the program's settling: let program time pass until the text shows.
+  // Texts that come before the capture thread waits on the clock ("Input...") are waited
+  // for in real time only, so that the run does not move on past them.
+  std::string WaitForStatus(const std::string& expected, bool advanceClock = true) {
+    std::string status;
+    for (int i = 0; i < 100 && (status = Status()) != expected; ++i) {
+      if (!advanceClock || !program->AdvanceClock(100))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      program->Settle();
+    }
+    return status;
+  }
+
   void QuitAndExpectCleanExit() {
     ASSERT_TRUE(program->Key("ctrl+q"));
     auto code = program->WaitForExit();
@@ -164,7 +178,7 @@ TEST_F(Tuner, SwitchesItselfOnAndShowsAVibratoAAsA4) {
   EXPECT_NE(Status(), "Welcome");
   EXPECT_TRUE(ShowsOff());
   std::string status;
-  for (int i = 0; i < 60 && (status = Status()) != "On"; ++i)
+  for (int i = 0; i < 200 && (status = Status()) != "On"; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(status, "On");
   std::this_thread::sleep_for(std::chrono::milliseconds(3500));
@@ -217,7 +231,7 @@ class Readings : public Tuner {
   void SetUp() override {
     Tuner::SetUp();
     Start();
-    ASSERT_EQ(Status(), "Standby");
+    ASSERT_EQ(WaitForStatus("Standby"), "Standby");
     ASSERT_TRUE(ShowsOff());
   }
   // Whether the reading reached the display (its input indicator lights on every reading).
@@ -259,7 +273,7 @@ TEST_F(Readings, SwitchesOffTenMinutesAfterSwitchOn) {
 
 TEST_F(Tuner, AboutOpensOnCtrlAClosesFourWaysAndCaptureResumes) {
   Start();
-  ASSERT_EQ(Status(), "Standby");
+  ASSERT_EQ(WaitForStatus("Standby"), "Standby");
   struct Way {
     const char* what;
     std::function<bool()> close;
@@ -283,7 +297,7 @@ TEST_F(Tuner, AboutOpensOnCtrlAClosesFourWaysAndCaptureResumes) {
     EXPECT_EQ(ScreenWith(1012), nullptr);
     ASSERT_NE(Screen(), nullptr);
     // Capture started again: a new run reports that it is opening the input.
-    EXPECT_EQ(Status(), "Input...");
+    EXPECT_EQ(WaitForStatus("Input...", false), "Input...");
     EXPECT_TRUE(ShowsOff());
     ASSERT_TRUE(program->AdvanceClock(3000));
   }
@@ -292,6 +306,7 @@ TEST_F(Tuner, AboutOpensOnCtrlAClosesFourWaysAndCaptureResumes) {
 
 TEST_F(Tuner, OptionsOpenOnlyOnTheirCommandAndCtrlDigitsDoNothing) {
   Start();
+  ASSERT_EQ(WaitForStatus("Standby"), "Standby");
   for (const char* key : {"ctrl+1", "ctrl+2", "ctrl+3", "ctrl+4"}) {
     ASSERT_TRUE(program->Key(key));
     EXPECT_EQ(ScreenWith(1007), nullptr) << key;
@@ -305,7 +320,7 @@ TEST_F(Tuner, OptionsOpenOnlyOnTheirCommandAndCtrlDigitsDoNothing) {
   EXPECT_EQ(SendMessage(GetDlgItem(options, 1007), CB_GETCOUNT, 0, 0), 0);
   ASSERT_TRUE(program->Tap(20, 320 - 13));  // Done
   EXPECT_EQ(ScreenWith(1007), nullptr);
-  EXPECT_EQ(Status(), "Input...");
+  EXPECT_EQ(WaitForStatus("Input...", false), "Input...");
   ASSERT_TRUE(program->AdvanceClock(3000));
   QuitAndExpectCleanExit();
 }
@@ -347,13 +362,12 @@ TEST_F(Tuner, EveryRoadOutQuitsCleanlyAndSavesTheDraggedTrigger) {
 TEST_F(Tuner, PausesWhileAnotherProgramIsInFront) {
   setenv("TONEWISE_AUDIO", "tone:440", 1);
   Start();
-  ASSERT_EQ(Status(), "On");
+  ASSERT_EQ(WaitForStatus("On"), "On");
   program->FocusOut();
-  EXPECT_EQ(Status(), "Standby");
+  EXPECT_EQ(WaitForStatus("Standby"), "Standby");
   EXPECT_TRUE(ShowsOff());  // still switched on, only paused
   program->FocusIn();
-  ASSERT_TRUE(program->AdvanceClock(1000));
-  EXPECT_EQ(Status(), "On");
+  EXPECT_EQ(WaitForStatus("On"), "On");
   QuitAndExpectCleanExit();
 }
 

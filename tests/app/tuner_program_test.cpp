@@ -28,6 +28,7 @@
 #include "platform/registry.h"
 #include "platform/test_hooks.h"
 #include "platform/windows.h"
+#include "test_wave.h"
 
 extern char** environ;
 
@@ -39,35 +40,9 @@ using platform::test::Program;
 constexpr int kTop = 26;  // the frame starts below the title bar
 constexpr int kWidth = 240;
 
-// 440 Hz with a slow vibrato of a few cents, 8 kHz unsigned 8-bit mono: the readings keep
-// changing in their hundredths, so the display keeps showing the note.
+// 440 Hz with a slow vibrato of a few cents.
 void WriteVibratoWave(const fs::path& path, double seconds) {
-  const int rate = 8000;
-  const int count = static_cast<int>(seconds * rate);
-  std::vector<unsigned char> samples(count);
-  double phase = 0.0;
-  for (int i = 0; i < count; ++i) {
-    const double t = static_cast<double>(i) / rate;
-    const double hz = 440.0 * std::pow(2.0, 4.0 / 1200.0 * std::sin(2 * std::numbers::pi * 0.7 * t));
-    phase += 2 * std::numbers::pi * hz / rate;
-    samples[i] = static_cast<unsigned char>(std::lround(128 + 100 * std::sin(phase)));
-  }
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + count);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate);
-  u16(1);
-  u16(8);
-  out.write("data", 4);
-  u32(count);
-  out.write(reinterpret_cast<const char*>(samples.data()), count);
+  ASSERT_TRUE(test_wave::WriteTone(path, seconds, 440.0, 4.0, 100));
 }
 
 std::string Text(HWND window) {

@@ -47,10 +47,15 @@ bool ProgramDriver::Tap(int x, int y) {
 }
 
 bool ProgramDriver::Drag(int x1, int y1, int x2, int y2) {
+  // Mouse messages find their window when they are injected, so each step waits until the
+  // program has taken the one before: a control that captures the stylus on the press then
+  // gets every move and the release, even outside itself, as under a real hand.
   const bool taken = win::InjectMouse(win::MouseKind::Down, x1, y1);
+  Settle();
   for (int i = 1; i <= kDragSteps; ++i) {
     win::InjectMouse(win::MouseKind::Move, x1 + (x2 - x1) * i / kDragSteps,
                      y1 + (y2 - y1) * i / kDragSteps);
+    Settle();
   }
   win::InjectMouse(win::MouseKind::Up, x2, y2);
   Settle();

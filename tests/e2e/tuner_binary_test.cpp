@@ -1,0 +1,396 @@
+// The real `tonewise` binary, headless, driven by host scripts the way a user or another
+// program drives it; what it shows is read from its screenshots, what it keeps from its
+// registry file, and its end from its exit code.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_wave.h"
+#include "tuner_screen.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using screen::TunerReading;
+
+// Taps on the 240 x 320 screen: the rightmost header button (Quit, or the About box's
+// OK), the shell's ok in the title bar, and the menu bar's left button (Done).
+const std::string kTapHeaderButton = "tap 228 38";
+const std::string kTapShellOk = "tap 226 13";
+const std::string kTapMenuBarLeft = "tap 20 307";
+// A tone in hiss: it moves the meter (level about 33, a meter value near 13) but stays
+// under the default trigger of 30.
+constexpr int kQuietAmplitude = 40;
+constexpr int kQuietNoise = 60;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class TunerBinary : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(Reader().Load()); }
+  static screen::TunerScreenReader& Reader() {
+    static screen::TunerScreenReader reader;
+    return reader;
+  }
+
+  void SetUp() override {
+    char pattern[] = "/tmp/tw-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    home = pattern;
+    fs::create_directories(home / "config");
+    fs::create_directories(home / "run");
+    fs::create_directories(home / "shots");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+  }
+  void TearDown() override {
+    for (pid_t pid : started) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    std::error_code ignored;
+    if (!HasFailure()) fs::remove_all(home, ignored);
+  }
+
+  // The binary with a private home, no display, the given input and host script.
+  pid_t Launch(const std::string& program, const std::vector<std::string>& args,
+               const std::string& audio, const std::string& script,
+               const std::map<std::string, std::string>& extra = {}) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const char* eq = std::strchr(*e, '=');
+      if (eq != nullptr) env[std::string(*e, static_cast<std::size_t>(eq - *e))] = eq + 1;
+    }
+    env.erase("DISPLAY");
+    env.erase("WAYLAND_DISPLAY");
+    env.erase("TONEWISE_SCRIPT");
+    env["XDG_CONFIG_HOME"] = (home / "config").string();
+    env["XDG_RUNTIME_DIR"] = (home / "run").string();
+    env["TONEWISE_SCREEN"] = "headless";
+    env["TONEWISE_AUDIO"] = audio;
+    if (!script.empty()) {
+      const fs::path path = home / ("script-" + std::to_string(started.size()) + ".txt");
+      std::ofstream(path) << script;
+      env["TONEWISE_SCRIPT"] = path.string();
+    }
+    for (const auto& [name, value] : extra) env[name] = value;
+    std::vector<std::string> envText;
+    for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& s : envText) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    started.push_back(pid);
+    return pid;
+  }
+  pid_t LaunchTuner(const std::string& audio, const std::string& script,
+                    const std::vector<std::string>& args = {},
+                    const std::map<std::string, std::string>& extra = {}) {
+    return Launch(TONEWISE_BINARY, args, audio, script, extra);
+  }
+
+  // The exit code, or nullopt when the program had not ended within the limit (it is
+  // then killed).
+  std::optional<int> WaitForExit(pid_t pid, int limitMs = 60000) {
+    for (int waited = 0; waited <= limitMs; waited += 20) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        std::erase(started, pid);
+        if (WIFEXITED(status)) return WEXITSTATUS(status);
+        return 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+  }
+
+  fs::path Shot(const std::string& name) const { return home / "shots" / (name + ".png"); }
+  std::string ShotCommand(const std::string& name) const {
+    return "shot " + Shot(name).string() + "\n";
+  }
+  TunerReading Read(const std::string& name) const {
+    screen::Image image;
+    std::string error;
+    EXPECT_TRUE(screen::LoadPng(Shot(name).string(), image, error)) << error;
+    return Reader().Read(image);
+  }
+
+  // "Trigger" as the registry file holds it: its type word and value, from the text.
+  std::string StoredTrigger() const {
+    const std::string text = ReadFile(home / "config" / "tonewise" / "user.reg");
+    const std::size_t at = text.find("\"Trigger\"=");
+    if (at == std::string::npos) return "";
+    const std::size_t end = text.find('\n', at);
+    return text.substr(at + 10, end == std::string::npos ? std::string::npos : end - at - 10);
+  }
+  void StoreTrigger(const std::string& value) const {
+    fs::create_directories(home / "config" / "tonewise");
+    std::ofstream(home / "config" / "tonewise" / "user.reg")
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brightmoor\\Tonewise\\1.0]\n"
+        << "\"Trigger\"=" << value << "\n";
+  }
+  bool RegisteredForWakeup() const {
+    return ReadFile(home / "config" / "tonewise" / "wakeup").find("tonewise") != std::string::npos;
+  }
+
+  fs::path home;
+  std::vector<pid_t> started;
+};
+
+std::string Dword(int value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "dword:%08x", value);
+  return text;
+}
+
+TEST_F(TunerBinary, StartsMeasuringAndShowsAVibratoAAsA4) {
+  ASSERT_TRUE(test_wave::WriteTone(home / "a440.wav", 20, 440.0, 4.0, 100));
+  std::string script;
+  for (int i = 0; i < 40; ++i) script += "wait 50\n" + ShotCommand("start-" + std::to_string(100 + i));
+  script += "wait 2500\n" + ShotCommand("measuring") + "close\n";
+  const pid_t pid = LaunchTuner("file:" + (home / "a440.wav").string(), script);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitForExit(pid), 0);
+
+  // The header's texts come in their order, ending in "On"; a fast start may skip past
+  // the first ones between two pictures.
+  const std::vector<std::string> order{"Welcome", "Input...", "On"};
+  std::size_t reached = 0;
+  for (int i = 0; i < 40; ++i) {
+    const std::string title = Read("start-" + std::to_string(100 + i)).title;
+    if (title.empty()) continue;  // the frame before the screen is up
+    std::size_t at = 0;
+    while (at < order.size() && order[at] != title) ++at;
+    ASSERT_LT(at, order.size()) << "unexpected header text \"" << title << "\"";
+    EXPECT_GE(at, reached) << title << " after " << order[reached];
+    reached = at;
+  }
+  const TunerReading r = Read("measuring");
+  EXPECT_EQ(r.title, "On");
+  EXPECT_TRUE(r.tunerScreen);
+  EXPECT_TRUE(r.offShown);
+  EXPECT_FALSE(r.onShown);
+  ASSERT_TRUE(r.noteShown);
+  EXPECT_EQ(r.letter, 'A');
+  EXPECT_FALSE(r.sharp);
+  EXPECT_EQ(r.octave, 4);
+  ASSERT_TRUE(r.referenceShown);
+  EXPECT_DOUBLE_EQ(r.reference, 440.00);
+  ASSERT_TRUE(r.frequencyShown);
+  EXPECT_NEAR(r.frequency, 440.0, 1.2);  // within the vibrato's 4 cents
+  ASSERT_TRUE(r.needleShown);
+  EXPECT_LE(std::abs(r.needle), 1);
+  EXPECT_GT(r.level, 0);
+
+  // The first start wrote the default trigger, and left nothing registered for wake-up.
+  EXPECT_EQ(StoredTrigger(), Dword(30));
+  EXPECT_FALSE(RegisteredForWakeup());
+}
+
+TEST_F(TunerBinary, QuietInputMovesOnlyTheMeterUntilTheTriggerIsDraggedDown) {
+  ASSERT_TRUE(test_wave::WriteTone(home / "quiet.wav", 20, 440.0, 4.0, kQuietAmplitude, kQuietNoise));
+  const std::string audio = "file:" + (home / "quiet.wav").string();
+  pid_t pid = LaunchTuner(audio, "wait 3500\n" + ShotCommand("quiet") + "close\n");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitForExit(pid), 0);
+  const TunerReading quiet = Read("quiet");
+  ASSERT_TRUE(quiet.tunerScreen);
+  EXPECT_EQ(quiet.title, "On");
+  EXPECT_GT(quiet.level, 0);
+  EXPECT_FALSE(quiet.noteShown);
+  EXPECT_FALSE(quiet.frequencyShown);
+  EXPECT_EQ(quiet.trigger, 30);
+  ASSERT_GT(quiet.sliderRow, 0);
+
+  // The stylus takes the slider to its left end: now the same input passes the gate.
+  const int y = quiet.sliderRow;
+  pid = LaunchTuner(audio, "wait 500\ndrag " + std::to_string(quiet.sliderRight - 20) + " " +
+                               std::to_string(y) + " 0 " + std::to_string(y) + "\nwait 3500\n" +
+                               ShotCommand("open") + "close\n");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitForExit(pid), 0);
+  const TunerReading open = Read("open");
+  EXPECT_EQ(open.trigger, 0);
+  ASSERT_TRUE(open.noteShown);
+  EXPECT_EQ(open.letter, 'A');
+  EXPECT_EQ(open.octave, 4);
+  EXPECT_EQ(StoredTrigger(), Dword(0));
+}
+
+TEST_F(TunerBinary, StoredTriggerIsShownClampedAndWrittenBack) {
+  struct Case {
+    const char* stored;  // as the registry file holds it; "" for none
+    int shown;
+    int written;
+  };
+  const Case cases[] = {
+      {"", 30, 30},
+      {"dword:00000046", 70, 70},
+      {"dword:000000fa", 100, 100},
+      {"\"250\"", 30, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    fs::remove_all(home / "config");
+    if (c.stored[0] != 0) StoreTrigger(c.stored);
+    const pid_t pid = LaunchTuner("none", "wait 700\n" + ShotCommand("trigger") + "close\n");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid), 0);
+    EXPECT_EQ(Read("trigger").trigger, c.shown);
+    EXPECT_EQ(StoredTrigger(), Dword(c.written));
+  }
+}
+
+TEST_F(TunerBinary, AboutClosesFourWaysOptionsOpenOnTheirCommandCtrlDigitsDoNothing) {
+  std::string script = "wait 1500\n" + ShotCommand("before");
+  const std::string ways[] = {"key escape", kTapHeaderButton, kTapShellOk, kTapMenuBarLeft};
+  for (int i = 0; i < 4; ++i) {
+    script += "key ctrl+a\nwait 400\n" + ShotCommand("about-" + std::to_string(i));
+    script += ways[i] + "\nwait 1500\n" + ShotCommand("back-" + std::to_string(i));
+  }
+  script += "command 40002\nwait 400\n" + ShotCommand("options");
+  script += "key escape\nwait 1500\n" + ShotCommand("after-options");
+  script += "key ctrl+1\nkey ctrl+2\nkey ctrl+3\nkey ctrl+4\nwait 400\n" + ShotCommand("digits");
+  script += "close\n";
+  const pid_t pid = LaunchTuner("tone:440", script);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitForExit(pid), 0);
+
+  EXPECT_EQ(Read("before").title, "On");
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(ways[i]);
+    const TunerReading about = Read("about-" + std::to_string(i));
+    EXPECT_FALSE(about.tunerScreen);
+    EXPECT_EQ(about.title, "About Tonewise");
+    const TunerReading back = Read("back-" + std::to_string(i));
+    EXPECT_TRUE(back.tunerScreen);
+    EXPECT_EQ(back.title, "On");  // measuring again
+    EXPECT_TRUE(back.offShown);
+  }
+  const TunerReading options = Read("options");
+  EXPECT_FALSE(options.tunerScreen);
+  EXPECT_EQ(options.title, "");  // the Options page has no header
+  EXPECT_TRUE(Read("after-options").tunerScreen);
+  const TunerReading digits = Read("digits");
+  EXPECT_TRUE(digits.tunerScreen);
+  EXPECT_EQ(digits.title, "On");
+}
+
+TEST_F(TunerBinary, EveryWayOutSavesTheDraggedTriggerAndWithdrawsTheWakeUp) {
+  // Where the slider runs, from one picture of the screen.
+  pid_t pid = LaunchTuner("none", "wait 500\n" + ShotCommand("layout") + "close\n");
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(WaitForExit(pid), 0);
+  const TunerReading layout = Read("layout");
+  ASSERT_GT(layout.sliderRow, 0);
+  const int y = layout.sliderRow;
+  const int middle = (layout.sliderLeft + layout.sliderRight) / 2;
+
+  const std::string ways[] = {"key ctrl+q", kTapHeaderButton, "close"};
+  for (const std::string& way : ways) {
+    SCOPED_TRACE(way);
+    const std::string script = "wait 500\ndrag " + std::to_string(layout.sliderRight - 10) + " " +
+                               std::to_string(y) + " " + std::to_string(middle) + " " +
+                               std::to_string(y) + "\nwait 300\n" + ShotCommand("dragged") + way +
+                               "\n";
+    pid = LaunchTuner("none", script);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid), 0);
+    const TunerReading dragged = Read("dragged");
+    EXPECT_GT(dragged.trigger, 40);
+    EXPECT_LT(dragged.trigger, 60);
+    EXPECT_EQ(StoredTrigger(), Dword(dragged.trigger));
+    EXPECT_FALSE(RegisteredForWakeup());
+    fs::remove(Shot("dragged"));
+    StoreTrigger(Dword(30));
+  }
+}
+
+TEST_F(TunerBinary, PausesWhileAnotherProgramIsInFront) {
+  const std::string script = "wait 1500\nfocus out\nwait 1000\n" + ShotCommand("away") +
+                             "focus in\nwait 1500\n" + ShotCommand("back") + "close\n";
+  const pid_t pid = LaunchTuner("tone:440", script);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitForExit(pid), 0);
+  EXPECT_EQ(Read("away").title, "Standby");
+  EXPECT_EQ(Read("back").title, "On");
+}
+
+TEST_F(TunerBinary, HelpKeyStartsOneViewerPerPress) {
+  const fs::path log = home / "help.log";
+  const fs::path viewer = home / "viewer.sh";
+  std::ofstream(viewer) << "#!/bin/sh\necho \"$1\" >> " << log.string() << "\n";
+  fs::permissions(viewer, fs::perms::owner_all);
+  const pid_t pid = LaunchTuner("none", "wait 500\nkey f1\nwait 300\nkey f1\nwait 1000\nclose\n", {},
+                                {{"TONEWISE_HELP_VIEWER", viewer.string()}});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitForExit(pid), 0);
+  std::vector<std::string> lines;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(fs::path(line).filename(), "BrightmoorTonewise.htc");
+    EXPECT_TRUE(fs::exists(line)) << line;
+  }
+}
+
+TEST_F(TunerBinary, SecondStartExitsAndTheWakeUpEventSwitchesTheRunningTunerOff) {
+  const std::string script = "wait 1500\n" + ShotCommand("running") + "wait 6000\n" +
+                             ShotCommand("woken") + "close\n";
+  const pid_t first = LaunchTuner("tone:440", script);
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 500 && !fs::exists(Shot("running")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(Shot("running")));
+  EXPECT_TRUE(RegisteredForWakeup());
+
+  // A second start finds the first, brings it to the front and ends at once.
+  const pid_t second = LaunchTuner("none", "");
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitForExit(second, 4000), 0);
+
+  // The host's wake-up event starts the registered tuner with its token, which switches
+  // the running one off and ends.
+  const pid_t event = Launch(TONEWISE_HOST_BINARY, {"wakeup"}, "none", "");
+  ASSERT_GT(event, 0);
+  EXPECT_EQ(WaitForExit(event, 4000), 0);
+
+  EXPECT_EQ(WaitForExit(first), 0);
+  EXPECT_EQ(Read("running").title, "On");
+  EXPECT_TRUE(Read("running").offShown);
+  const TunerReading woken = Read("woken");
+  EXPECT_TRUE(woken.onShown);
+  EXPECT_FALSE(woken.offShown);
+  EXPECT_EQ(woken.level, 0);
+  EXPECT_FALSE(RegisteredForWakeup());
+}
+
+}  // namespace

@@ -227,4 +227,9 @@ bool SavePng(const Surface& surface, const std::string& path);
 void SetFontDirectories(const std::vector<std::string>& directories);
 std::vector<std::string> DefaultFontDirectories();
 
+// How many drawing objects (stock ones included) and device contexts exist now: a long run
+// whose counts grow leaks them.
+std::size_t LiveObjectCount();
+std::size_t LiveDeviceContextCount();
+
 }  // namespace platform::drawing

@@ -86,6 +86,8 @@ std::shared_ptr<KernelObject> FindHandle(HANDLE handle);
 // Forgets the handle; false when it was not known. The object is told when its last
 // handle goes.
 bool CloseKernelHandle(HANDLE handle);
+// How many kernel handles are open now (a long run whose count grows leaks them).
+std::size_t OpenHandleCount();
 
 template <class Object>
 std::shared_ptr<Object> FindHandleAs(HANDLE handle) {

@@ -38,6 +38,8 @@ class GdiState {
   HDC AddDC(std::shared_ptr<DeviceContext> dc);
   std::shared_ptr<DeviceContext> FindDC(HDC hdc) const { return dcs.Find(hdc); }
   bool RemoveDC(HDC hdc) { return dcs.Remove(hdc); }
+  std::size_t ObjectCount() const { return objects.Size(); }
+  std::size_t DCCount() const { return dcs.Size(); }
   // A memory DC (null `target`) or a window's DC, with the default objects selected.
   std::shared_ptr<DeviceContext> NewDC(std::shared_ptr<Surface> target, POINT origin,
                                        const Region& clip);

@@ -69,6 +69,18 @@ void SetFontDirectories(const std::vector<std::string>& directories) {
   gdi.fonts.SetDirectories(directories);
 }
 
+std::size_t LiveObjectCount() {
+  GdiState& gdi = GdiState::Get();
+  std::lock_guard<std::mutex> lock(gdi.mutex);
+  return gdi.ObjectCount() + gdi.imageLists.Size() + gdi.icons.Size();
+}
+
+std::size_t LiveDeviceContextCount() {
+  GdiState& gdi = GdiState::Get();
+  std::lock_guard<std::mutex> lock(gdi.mutex);
+  return gdi.DCCount();
+}
+
 }  // namespace platform::drawing
 
 HDC CreateCompatibleDC(HDC ref) {

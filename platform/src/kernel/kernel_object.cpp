@@ -62,6 +62,8 @@ std::shared_ptr<KernelObject> FindHandle(HANDLE handle) {
   return Table().Find(handle);
 }
 
+std::size_t OpenHandleCount() { return Table().Size(); }
+
 bool CloseKernelHandle(HANDLE handle) {
   // Keep the object until after the table's lock is released: its destruction (or the
   // closing hook) must not run under it.

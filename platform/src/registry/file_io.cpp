@@ -1,9 +1,11 @@
 #include "file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 namespace platform::registry {
@@ -49,6 +51,42 @@ int SyncFolder(const std::string& folder) {
   return ::fsync(dir.Get()) == 0 ? 0 : errno;
 }
 
+// A temporary file is named after its file, a dot and six letters or digits that
+// mkostemp puts in place of the X's.
+constexpr char kTemporarySuffix[] = ".XXXXXX";
+constexpr std::size_t kTemporaryTail = 6;
+
+bool IsTemporaryName(std::string_view name, std::string_view base) {
+  if (name.size() != base.size() + 1 + kTemporaryTail || !name.starts_with(base) ||
+      name[base.size()] != '.') {
+    return false;
+  }
+  for (std::size_t i = base.size() + 1; i < name.size(); ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return true;
+}
+
+// A writer killed between making its temporary file and renaming it leaves the file
+// behind. Temporaries exist only while their writer holds the lock we now hold, so every
+// one found here is such a leftover; without this they would pile up with each crash.
+void RemoveLeftoverTemporaries(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryName(entry->d_name, base)) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode)) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 int ReadWholeFile(const std::string& path, std::string& out, struct stat* info) {
@@ -73,7 +111,8 @@ int ReadWholeFile(const std::string& path, std::string& out, struct stat* info) 
 
 int ReplaceFileAtomically(const std::string& folder, const std::string& path,
                           std::string_view content) {
-  std::string temporary = path + ".XXXXXX";
+  RemoveLeftoverTemporaries(path);
+  std::string temporary = path + kTemporarySuffix;
   Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (file.Get() < 0) return errno;
   int error = WriteAll(file.Get(), content);

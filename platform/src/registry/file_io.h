@@ -15,7 +15,9 @@ int ReadWholeFile(const std::string& path, std::string& out, struct stat* info =
 
 // Writes `content` to a temporary file beside `path`, flushes it to the disk, renames it
 // over `path` and flushes the folder, so a reader sees the old file or the new one, never
-// a mixture, and the new one survives a crash once this returns.
+// a mixture, and the new one survives a crash once this returns. The caller holds the
+// file's lock (a FileLock on `path` + ".lock"): temporaries beside `path` that writers
+// killed before their rename left behind are removed first.
 int ReplaceFileAtomically(const std::string& folder, const std::string& path,
                           std::string_view content);
 

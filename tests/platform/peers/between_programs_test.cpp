@@ -336,6 +336,45 @@ TEST_F(BetweenPrograms, AProgramOfAnotherUserIsRefused) {
   EXPECT_EQ(RunProbe("", lastSocket), "answered\n");
 }
 
+TEST_F(BetweenPrograms, AListenerOfAnotherUserIsNotAsked) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+  // Another user's listener that answers anyone, started in a folder of its own ...
+  const std::string theirs = root + "/theirs";
+  ASSERT_TRUE(fs::create_directory(theirs));
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  fs::permissions(root, fs::perms::owner_all | fs::perms::others_exec);
+  const std::string theirSocket = theirs + "/tw-1-00000000.sock";
+  children.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
+      "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", TW_PEER_IMPOSTOR,
+      theirSocket}));
+  ChildProcess& impostor = *children.back();
+  ASSERT_EQ(impostor.ReadLine(kStartMs), "ready");
+
+  // ... and then found among ours, as only someone with more rights than either of us
+  // could arrange.
+  Start("Ours");
+  const std::string planted = folder + "/tw-1-00000000.sock";
+  fs::rename(theirSocket, planted);
+  struct stat st;
+  ASSERT_EQ(::lstat(planted.c_str(), &st), 0);
+  ASSERT_EQ(st.st_uid, 65534u);
+  // It would answer us if we asked it.
+  const RawOutcome raw = RawExchange(planted, FindFrame(), false);
+  ASSERT_TRUE(raw.reply.has_value());
+  EXPECT_EQ(raw.reply->status, wire::Status::Done);
+  ASSERT_EQ(impostor.ReadLine(5000), "asked");
+
+  // The search does not ask it, nor take it for a program that died: it finds our own
+  // program's window and nothing of the other user's.
+  const HWND ours = FindWindow(u"TwMainWnd", u"Ours");
+  EXPECT_NE(ours, nullptr);
+  EXPECT_EQ(FindWindow(u"TwMainWnd", u"Theirs"), nullptr);
+  EXPECT_EQ(impostor.ReadLine(300), "") << "a request reached the other user's program";
+  EXPECT_TRUE(fs::exists(planted));
+  EXPECT_EQ(SendMessage(ours, WM_COMMAND, 1002, 0), 6002);
+}
+
 TEST_F(BetweenPrograms, AHandlerThatCallsBackDoesNotDeadlock) {
   // Our window, reachable from the other program through our own socket.
   auto endpoint = StartEndpoint();

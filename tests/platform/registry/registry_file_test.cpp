@@ -221,6 +221,35 @@ TEST_F(RegistryTest, ReadsSeeWhatOtherProgramsWrote) {
   RegCloseKey(key);
 }
 
+// A writer killed between making its temporary file and renaming it leaves that file
+// behind; the next write under the lock clears such leftovers and nothing else.
+TEST_F(RegistryTest, TemporariesLeftByAKilledWriterGoAtTheNextWrite) {
+  WriteText(UserFile(), "REGEDIT4\n");
+  const std::vector<std::string> leftovers = {"user.reg.a1B2c3", "user.reg.ZZZZZZ"};
+  const std::vector<std::string> others = {"user.reg.lock", "user.reg.damaged-20240101-000000",
+                                           "user.reg.abc",  "user.reg.abcdefg",
+                                           "user.reg.ab-cd_", "machine.reg.a1B2c3",
+                                           "user.regXa1B2c3"};
+  for (const std::string& name : leftovers) WriteText(folder + "/" + name, "[HKEY_CURRENT_USER\\");
+  for (const std::string& name : others) WriteText(folder + "/" + name, "kept");
+  // A folder or a link of a temporary's name is not a file this store made.
+  std::filesystem::create_directory(folder + "/user.reg.dir123");
+  std::filesystem::create_symlink(folder + "/user.reg.lock", folder + "/user.reg.lnk123");
+
+  HKEY key = Create(HKEY_CURRENT_USER, kTunerKey);
+  ASSERT_EQ(SetDword(key, u"Trigger", 42), ERROR_SUCCESS);
+  RegCloseKey(key);
+
+  for (const std::string& name : leftovers) {
+    EXPECT_FALSE(std::filesystem::exists(folder + "/" + name)) << name;
+  }
+  for (const std::string& name : others) {
+    EXPECT_EQ(ReadText(folder + "/" + name), "kept") << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/user.reg.dir123"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/user.reg.lnk123"));
+}
+
 // Two processes add values to one key as fast as they can while this one reads the file:
 // every version of the file parses, and no value is lost.
 TEST_F(RegistryTest, ProgramsWritingAtOnceKeepEachOthersValues) {

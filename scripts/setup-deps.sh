@@ -9,6 +9,8 @@ packages=(
   # the programs: sound files and conversion, the window and audio capture, text, pictures
   libsndfile1-dev libsamplerate0-dev libsdl2-dev libfreetype-dev libpng-dev
   fonts-wine fonts-dejavu-core
+  # fuzzing the input readers: clang and its fuzzer run-time (only recommended by clang)
+  clang libclang-rt-14-dev
   # tests and benchmarks (FFTW and aubio are yardsticks in the benchmarks only); a private
   # sound server for the tests that record from a real default device
   libgtest-dev libbenchmark-dev libfftw3-dev libaubio-dev

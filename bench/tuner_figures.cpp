@@ -29,6 +29,7 @@
 #include "platform/test_hooks.h"
 #include "platform/wavein.h"
 #include "platform/windows.h"
+#include "private_home.h"
 #include "tuner_screen.h"
 
 extern char** environ;
@@ -39,15 +40,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 fs::path MakeHome() {
-  char pattern[] = "/tmp/tw-figures-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return {};
-  const fs::path home = pattern;
-  fs::create_directories(home / "config");
-  fs::create_directories(home / "run");
-  fs::create_directories(home / "shots");
-  fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+  const fs::path home = private_home::Make("tw-figures");
+  if (home.empty()) return {};
+  private_home::Use(home);
   setenv("TONEWISE_SCREEN", "headless", 1);
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");

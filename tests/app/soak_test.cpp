@@ -21,6 +21,7 @@
 #include "platform/kernel_object.h"
 #include "platform/test_hooks.h"
 #include "platform/windows.h"
+#include "private_home.h"
 
 namespace {
 
@@ -73,14 +74,9 @@ constexpr bool kHeapIsMeasurable = true;
 #endif
 
 TEST(Soak, FiveMinutesOnTheDemoGrowNothingAndKeepTheReadingsPace) {
-  char pattern[] = "/tmp/tw-soak-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path home = pattern;
-  fs::create_directories(home / "config");
-  fs::create_directories(home / "run");
-  fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+  const fs::path home = private_home::Make("tw-soak");
+  ASSERT_FALSE(home.empty());
+  private_home::Use(home);
   setenv("TONEWISE_SCREEN", "headless", 1);
   setenv("TONEWISE_AUDIO", "demo", 1);
 
@@ -130,7 +126,9 @@ TEST(Soak, FiveMinutesOnTheDemoGrowNothingAndKeepTheReadingsPace) {
   EXPECT_EQ(end.descriptors, start.descriptors);
   EXPECT_EQ(end.threads, start.threads);
   // Four minutes is 960 readings: a leak of even a few bytes each would show.
-  if (kHeapIsMeasurable) EXPECT_LT(end.heap, start.heap + 16 * 1024);
+  if (kHeapIsMeasurable) {
+    EXPECT_LT(end.heap, start.heap + 16 * 1024);
+  }
 
   ASSERT_TRUE(program.Key("ctrl+q"));
   EXPECT_EQ(program.WaitForExit(), 0);

@@ -28,6 +28,7 @@
 #include "platform/registry.h"
 #include "platform/test_hooks.h"
 #include "platform/windows.h"
+#include "private_home.h"
 #include "test_wave.h"
 
 extern char** environ;
@@ -54,14 +55,9 @@ std::string Text(HWND window) {
 class Tuner : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tw-app-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home = pattern;
-    fs::create_directories(home / "config");
-    fs::create_directories(home / "run");
-    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    home = private_home::Make("tw-app");
+    ASSERT_FALSE(home.empty());
+    private_home::Use(home);
     setenv("TONEWISE_SCREEN", "headless", 1);
     setenv("TONEWISE_AUDIO", "none", 1);
     unsetenv("TONEWISE_SCREEN_SIZE");
@@ -79,7 +75,9 @@ class Tuner : public ::testing::Test {
     ASSERT_TRUE(program->Start(&TunerMain, options));
     // With no input device the capture run gives up after its opening attempts, which
     // take host time: let it, so the screen is switched on with no capture thread left.
-    if (manualTime) ASSERT_TRUE(program->AdvanceClock(3000));
+    if (manualTime) {
+      ASSERT_TRUE(program->AdvanceClock(3000));
+    }
   }
 
   HWND Frame() const { return FindWindow(u"TwMainWnd", u"Tonewise"); }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "test_wave.h"
+#include "private_home.h"
 #include "tuner_screen.h"
 
 extern char** environ;
@@ -56,13 +57,9 @@ class TunerBinary : public ::testing::Test {
   }
 
   void SetUp() override {
-    char pattern[] = "/tmp/tw-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home = pattern;
-    fs::create_directories(home / "config");
-    fs::create_directories(home / "run");
+    home = private_home::Make("tw-e2e");
+    ASSERT_FALSE(home.empty());
     fs::create_directories(home / "shots");
-    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
   }
   void TearDown() override {
     for (pid_t pid : started) {

@@ -64,7 +64,9 @@ expect() {  # expect SHOT PATTERN WHAT
     fail=1
   fi
 }
-expect 1-measuring '^"On" +A 4 .*\[Off\]' 'measuring A4 with Off offered'
+# The server's tone is pure, so its readings all round to the same hundredth and the display
+# may stay blank after the start-up sweep: measuring shows in the header, meter and button.
+expect 1-measuring '^"On" .*level +[1-9][0-9]*%.*\[Off\]' 'measuring: "On", the meter up, Off offered'
 expect 2-server-gone '\[Off\]' 'still switched on, Off offered'
 expect 3-switched-off 'level +0%.*\[On\]$' 'switched off: On offered, meter at 0'
 expect 4-switched-on-again '^"Standby" .*\[Off\]' '"Standby" after the attempts to open the device'

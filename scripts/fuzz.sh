@@ -21,7 +21,7 @@ fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
-jobs=${TONEWISE_FUZZ_JOBS:-2}
+jobs=${TONEWISE_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -49,24 +49,43 @@ ninja -C "$build" -j"$jobs" "${names[@]/#/tw_fuzz_}"
 
 run=$build/fuzz-runs/$(date +%Y%m%d-%H%M%S)
 mkdir -p "$run"
-failed=0
-for i in "${!names[@]}"; do
-  name=${names[$i]}
-  dir=$run/$name
+
+# One target; its exit status goes into its folder so targets can run side by side.
+fuzz_one() {  # fuzz_one INDEX
+  local i=$1
+  local name=${names[$i]}
+  local dir=$run/$name
   mkdir -p "$dir/corpus" "$dir/found"
   cp -R "${seeds[$i]}/." "$dir/corpus/"
-  options=(-max_total_time="$seconds" -max_len="${lengths[$i]}" -timeout=25 -rss_limit_mb=2048
-           -print_final_stats=1 -artifact_prefix="$dir/found/")
-  dict=$root/tests/fuzz/$name.dict
+  local options=(-max_total_time="$seconds" -max_len="${lengths[$i]}" -timeout=25 -rss_limit_mb=2048
+                 -print_final_stats=1 -artifact_prefix="$dir/found/")
+  local dict=$root/tests/fuzz/$name.dict
   [[ -f $dict ]] && options+=(-dict="$dict")
-
-  echo "fuzz: $name for ${seconds}s (log: $dir/log)"
-  status=0
+  local status=0
   "${programs[$i]}" "${options[@]}" "$dir/corpus" >"$dir/log" 2>&1 || status=$?
+  echo "$status" >"$dir/status"
+}
+
+# As many targets at once as there are cores, each for its full time.
+echo "fuzz: ${#names[@]} targets, ${seconds}s each, $jobs at a time (logs in $run)"
+running=0
+for i in "${!names[@]}"; do
+  if (( running >= jobs )); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  fuzz_one "$i" &
+  running=$((running + 1))
+done
+wait
+
+failed=0
+for name in "${names[@]}"; do
+  dir=$run/$name
+  status=$(cat "$dir/status" 2>/dev/null || echo 1)
   units=$(awk '/stat::number_of_executed_units/ {print $2}' "$dir/log" | tail -1)
   corpus=$(find "$dir/corpus" -type f | wc -l)
   echo "fuzz: $name: ${units:-?} inputs tried, corpus of $corpus"
-
   mapfile -t findings < <(find "$dir/found" -type f | sort)
   if (( status != 0 || ${#findings[@]} > 0 )); then
     failed=1

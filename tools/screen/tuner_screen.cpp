@@ -12,6 +12,7 @@
 #include "framework/drawing_resources.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
+#include "platform/surface.h"
 #include "platform/wide_string_runtime.h"
 
 namespace screen {
@@ -35,11 +36,6 @@ constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kMeterFill = 0x000080;
 constexpr std::uint32_t kChannelEdge = 0x808080;
 
-std::uint32_t FromColorref(COLORREF c) {
-  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
-         (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
-}
-
 // The pixels of a bitmap resource, read back through a memory DC.
 bool ReadBitmap(UINT id, Image& out) {
   HBITMAP bitmap = LoadBitmap(GetModuleHandle(nullptr), MAKEINTRESOURCE(id));
@@ -55,7 +51,7 @@ bool ReadBitmap(UINT id, Image& out) {
     out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
     for (int y = 0; y < out.height; ++y)
       for (int x = 0; x < out.width; ++x)
-        out.pixels[static_cast<std::size_t>(y) * out.width + x] = FromColorref(GetPixel(dc, x, y));
+        out.pixels[static_cast<std::size_t>(y) * out.width + x] = platform::PixelFromColorref(GetPixel(dc, x, y));
     SelectObject(dc, previous);
   }
   if (dc != nullptr) DeleteDC(dc);
@@ -94,7 +90,7 @@ bool RenderTitle(const WCHAR* text, Image& ink) {
   for (int y = 0; y < kTitleHeight; ++y)
     for (int x = 0; x < kTitleWidth; ++x)
       ink.pixels[static_cast<std::size_t>(y) * kTitleWidth + x] =
-          FromColorref(GetPixel(dc, x, y)) != kWhite ? 1 : 0;
+          platform::PixelFromColorref(GetPixel(dc, x, y)) != kWhite ? 1 : 0;
   SelectObject(dc, oldFont);
   SelectObject(dc, oldBitmap);
   DeleteObject(canvas);

@@ -11,7 +11,9 @@
 
 namespace screen {
 
-// An RGB picture, each pixel 0x00RRGGBB.
+// An RGB picture, each pixel 0x00RRGGBB as in the host's surfaces. Unlike a surface it
+// answers 0xFFFFFFFF (no colour the screen can show) for a point outside the picture, so
+// the reader can look past an edge of a screen of another size without checking first.
 struct Image {
   int width = 0;
   int height = 0;

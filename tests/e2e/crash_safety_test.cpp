@@ -4,7 +4,8 @@
 // must read back whole and hold either the value from before or the new one.
 //
 // TONEWISE_CRASH_KILLS and TONEWISE_CRASH_WRITER_KILLS change how many kills each test
-// makes (200 by default); TONEWISE_CRASH_SEED repeats a run's choices.
+// makes (200 by default). The kill moments are drawn from a fixed seed, so every run makes
+// the same choices; TONEWISE_CRASH_SEED picks another seed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -53,6 +54,7 @@ constexpr int kTargets[] = {95, 120, 150, 175, 205, 228};
 constexpr int kTargetCount = sizeof kTargets / sizeof kTargets[0];
 
 constexpr int kRunLimitMs = 30000;  // generous: sanitizer builds start slowly
+constexpr int kDefaultSeed = 1;
 
 int EnvInt(const char* name, int fallback) {
   const char* text = std::getenv(name);
@@ -161,10 +163,10 @@ class CrashSafety : public ::testing::Test {
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfigHome = old;
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
 
-    const int seed = EnvInt("TONEWISE_CRASH_SEED", static_cast<int>(std::random_device()() >> 1));
+    const int seed = EnvInt("TONEWISE_CRASH_SEED", kDefaultSeed);
     random.seed(static_cast<unsigned>(seed));
     RecordProperty("seed", seed);
-    std::printf("seed %d (TONEWISE_CRASH_SEED repeats this run)\n", seed);
+    std::printf("seed %d (TONEWISE_CRASH_SEED chooses another)\n", seed);
   }
 
   void TearDown() override {

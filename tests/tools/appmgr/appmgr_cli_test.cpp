@@ -256,11 +256,13 @@ TEST_F(AppmgrTest, IncompleteDescriptionsAreRefused) {
 }
 
 TEST_F(AppmgrTest, UnreadableIniIsReported) {
-  std::vector<std::string> unreadable{root + "/no such Setup.ini", payload};  // missing; a folder
-  if (geteuid() != 0) {  // permissions do not stop the superuser
-    WriteFile(root + "/locked.ini", kGoodIni, 0000);
-    unreadable.push_back(root + "/locked.ini");
-  }
+  // Missing; a folder; a path through a plain file; a name longer than any the file
+  // system keeps. (Not a file without read permission: that stops no superuser, and the
+  // tests run as root.)
+  WriteFile(root + "/plain", kGoodIni);
+  const std::string unreadable[] = {root + "/no such Setup.ini", payload,
+                                    root + "/plain/Setup.ini",
+                                    root + "/" + std::string(NAME_MAX + 1, 'S') + ".ini"};
   for (const std::string& ini : unreadable) {
     const Result r = Run({"--prefix", prefix, ini});
     EXPECT_EQ(r.exitCode, 1) << ini;

@@ -197,6 +197,10 @@ struct BadIni {
   std::string expected;  // in stderr; "@" stands for the ini's path
 };
 
+// The listing and CTest's test names show the value as this prints it: its name, the
+// same in every build (left to itself the printer dumps the bytes, pointers and all).
+void PrintTo(const BadIni& c, std::ostream* os) { *os << c.name; }
+
 class AppmgrBadIni : public AppmgrTest, public testing::WithParamInterface<BadIni> {};
 
 TEST_P(AppmgrBadIni, FailsClearlyAndInstallsNothing) {

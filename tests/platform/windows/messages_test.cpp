@@ -70,7 +70,10 @@ TEST_F(Messages, ThreadsSendingToEachOtherDoNotDeadlock) {
   }
   // The last posted request still sends to this thread: answer it before stopping.
   MSG m;
-  while (Log().Count(mine, WM_APP + 1) < 201) PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+  ASSERT_TRUE(Eventually([&] {
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    return Log().Count(mine, WM_APP + 1) >= 201;
+  }));
 }
 
 TEST_F(Messages, SentMessagesAreHandledBeforePostedOnes) {

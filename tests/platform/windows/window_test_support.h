@@ -4,6 +4,7 @@
 // handler that answers some messages itself.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -108,6 +109,18 @@ class WindowTest : public ::testing::Test {
 };
 
 constexpr UINT kStop = WM_APP + 99;
+
+// Runs `step` until it says what another thread brings about has happened; false when it
+// has not within a generous while, the failure guard for a broken host.
+template <class Step>
+bool Eventually(Step step) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!step()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 // A thread that owns one window and runs the usual message loop until kStop arrives.
 class Worker {

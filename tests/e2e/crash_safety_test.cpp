@@ -286,11 +286,17 @@ TEST_F(CrashSafety, KillingTheTunerAroundItsWriteNeverLosesTheTrigger) {
   Count counts[3];
   int made = 0;
   const int wanted = EnvInt("TONEWISE_CRASH_KILLS", 200);
+  // Kills beyond the fifty that say something stop when the time budget is spent, so a
+  // slow machine or a sanitizer build makes fewer of them; the fifty are made whatever
+  // they take (runs that keep finishing before their kill end the loop after a while).
+  const int enough = std::min(wanted, 50);
   const auto budgetEnd = Clock::now() + std::chrono::seconds(100);
   DWORD current = values[kTargetCount - 1];
   int currentTarget = kTargetCount - 1;
 
-  for (int iteration = 0; made < wanted && Clock::now() < budgetEnd; ++iteration) {
+  for (int iteration = 0;
+       made < wanted && (Clock::now() < budgetEnd || (made < enough && iteration < 4 * wanted));
+       ++iteration) {
     const int next = (currentTarget + Uniform(1, kTargetCount - 1)) % kTargetCount;
     const int pick = Uniform(0, 99);
     const Moment moment =
@@ -355,7 +361,7 @@ TEST_F(CrashSafety, KillingTheTunerAroundItsWriteNeverLosesTheTrigger) {
   std::printf("kills survived: %d of %d\n", made, made);
   RecordProperty("kills", made);
   RecordProperty("mid_write_kills", midWrite);
-  EXPECT_GE(made, std::min(wanted, 50)) << "too few kills to say anything";
+  EXPECT_GE(made, enough) << "too few kills to say anything";
   EXPECT_GT(midWrite, 0) << "no kill struck while the file was being replaced";
 
   // One more start after all that: it takes no stale socket for a running tuner, saves

@@ -1,10 +1,8 @@
-// The whole tuner, run headless: start-up and switch-on, the reading path, the trigger and
-// its persistence, the About box and Options page, the ways to quit, pausing on
-// deactivation, the ten-minute switch-off, help, and the second start (the real binary).
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// The whole tuner, run headless in this process on the stepped clock: the reading path,
+// the trigger and its persistence, the About box and Options page, the ways to quit,
+// pausing on deactivation and the ten-minute switch-off. What only the real binary shows
+// (measuring a recording, help beside the program, the second start and the wake-up) is
+// in tests/e2e.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,8 +29,6 @@
 #include "private_home.h"
 #include "test_wave.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,11 +36,6 @@ using platform::test::Program;
 
 constexpr int kTop = 26;  // the frame starts below the title bar
 constexpr int kWidth = 240;
-
-// 440 Hz with a slow vibrato of a few cents.
-void WriteVibratoWave(const fs::path& path, double seconds) {
-  ASSERT_TRUE(test_wave::WriteTone(path, seconds, 440.0, 4.0, 100));
-}
 
 std::string Text(HWND window) {
   char buffer[256] = {};
@@ -118,19 +109,18 @@ class Tuner : public ::testing::Test {
     RegCloseKey(key);
   }
 
-  // The capture thread posts its status texts when it gets there, which a loaded machine
-  // may delay past the program's settling: let program time pass until the text shows.
-  // Texts that come before the capture thread waits on the clock ("Input...") are waited
-  // for in real time only, so that the run does not move on past them.
+  // Lets program time pass until the header shows `expected` (at most ten seconds of it
+  // on the stepped clock). Texts that come before the capture thread waits on the clock
+  // ("Input...") are there once the program has settled: time is not moved past them.
   std::string WaitForStatus(const std::string& expected, bool advanceClock = true) {
-    std::string status;
-    for (int i = 0; i < 100 && (status = Status()) != expected; ++i) {
-      if (!advanceClock || !program->AdvanceClock(100))
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      program->Settle();
+    if (!advanceClock) {
+      EXPECT_TRUE(program->Settle());
+    } else {
+      program->WaitUntil([&] { return Status() == expected; }, kStatusLimitMs);
     }
-    return status;
+    return Status();
   }
+  static constexpr int kStatusLimitMs = 10000;
 
   void QuitAndExpectCleanExit() {
     ASSERT_TRUE(program->Key("ctrl+q"));
@@ -142,32 +132,6 @@ class Tuner : public ::testing::Test {
   fs::path home;
   std::unique_ptr<Program> program;
 };
-
-TEST_F(Tuner, SwitchesItselfOnAndShowsAVibratoAAsA4) {
-  WriteVibratoWave(home / "a440.wav", 20);
-  setenv("TONEWISE_AUDIO", ("file:" + (home / "a440.wav").string()).c_str(), 1);
-  Start(false);
-  // Started after the first paint: the capture thread's texts replace "Welcome".
-  EXPECT_NE(Status(), "Welcome");
-  EXPECT_TRUE(ShowsOff());
-  std::string status;
-  for (int i = 0; i < 200 && (status = Status()) != "On"; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(status, "On");
-  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
-  ASSERT_TRUE(program->Settle());
-  TunerDisplay* display = Display();
-  ASSERT_NE(display, nullptr);
-  EXPECT_EQ(std::lround(display->LastNoteNumber()), 69);  // A, no sharp, octave 4: 440.00
-  EXPECT_NEAR(display->LastFrequency(), 440.0, 1.2);  // within the vibrato's 4 cents
-  // The lit group stands where an in-tune note puts it.
-  const SegmentSlot middle = display->SegmentIndex(0.0);
-  const SegmentSlot needle = display->SegmentIndex(display->NeedlePosition());
-  ASSERT_TRUE(needle.valid);
-  EXPECT_EQ(needle.index, middle.index);
-  EXPECT_GT(Meter(), 30);
-  QuitAndExpectCleanExit();
-}
 
 TEST_F(Tuner, TriggerIsReadClampedAndWrittenBack) {
   struct Case {
@@ -361,73 +325,6 @@ TEST_F(Tuner, LaysTheDisplayOutForTheScreenSize) {
     EXPECT_EQ(r.bottom - r.top, c.height);
     QuitAndExpectCleanExit();
   }
-}
-
-TEST_F(Tuner, HelpKeyStartsOneViewerPerPress) {
-  const fs::path log = home / "help.log";
-  const fs::path viewer = home / "viewer.sh";
-  {
-    std::ofstream script(viewer);
-    script << "#!/bin/sh\necho \"$1\" >> " << log.string() << "\n";
-  }
-  fs::permissions(viewer, fs::perms::owner_all);
-  setenv("TONEWISE_HELP_VIEWER", viewer.c_str(), 1);
-  Start();
-  ASSERT_TRUE(program->Key("f1"));
-  ASSERT_TRUE(program->Key("f1"));
-  std::vector<std::string> lines;
-  for (int i = 0; i < 100 && lines.size() < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    lines.clear();
-    std::ifstream in(log);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-  }
-  unsetenv("TONEWISE_HELP_VIEWER");
-  ASSERT_EQ(lines.size(), 2u);
-  for (const std::string& line : lines)
-    EXPECT_EQ(fs::path(line).filename(), "BrightmoorTonewise.htc");
-  QuitAndExpectCleanExit();
-}
-
-// A second `tonewise` process against the tuner running here.
-int RunTonewise(const std::vector<std::string>& args, int limitMs) {
-  std::vector<std::string> all{TONEWISE_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, TONEWISE_BINARY, nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  for (int waited = 0; waited < limitMs; waited += 20) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -3;
-}
-
-TEST_F(Tuner, ASecondStartLeavesTheFirstAloneAndAWakeUpStartSwitchesItOff) {
-  std::unique_ptr<platform::peers::Endpoint> endpoint = platform::peers::StartEndpoint();
-  ASSERT_NE(endpoint, nullptr);
-  Start(false);
-  ASSERT_TRUE(ShowsOff());
-  ASSERT_EQ(platform::notify::WakeupRegistrations().size(), 1u);
-
-  EXPECT_EQ(RunTonewise({}, 10000), 0);
-  ASSERT_TRUE(program->Settle());
-  EXPECT_TRUE(ShowsOff());
-  EXPECT_EQ(platform::notify::WakeupRegistrations().size(), 1u);
-  EXPECT_EQ(Frame(), GetForegroundWindow());
-
-  EXPECT_EQ(RunTonewise({"AppRunAfterWakeup"}, 10000), 0);
-  ASSERT_TRUE(program->Settle());
-  EXPECT_TRUE(ShowsOn());
-  EXPECT_EQ(Meter(), 0);
-  EXPECT_EQ(Display()->Mode(), DisplayMode::Hold);
-  QuitAndExpectCleanExit();
-  EXPECT_TRUE(platform::notify::WakeupRegistrations().empty());
 }
 
 }  // namespace

@@ -16,17 +16,21 @@ mkdir -p "$work/config" "$work/shots"
 server=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
 kill -0 "$server"
 
-# Header buttons on the 240 x 320 screen: On and Off share the place left of Quit.
+# Header buttons on the 240 x 320 screen: On and Off share the place left of Quit. Each
+# step waits for what it looks at (the status text, 1003; the On button, 1001, offered once
+# switched off), or, once the server has gone, for this script's word that it has.
 cat >"$work/script" <<SCRIPT
-wait 3000
+until 60000 item 1003 On
+wait 1000
 shot $work/shots/1-measuring.png
+until 60000 file $work/server-gone
 wait 3000
 shot $work/shots/2-server-gone.png
 tap 208 38
-wait 500
+until 60000 item 1001 On
 shot $work/shots/3-switched-off.png
 tap 208 38
-wait 9000
+until 60000 item 1003 Standby
 shot $work/shots/4-switched-on-again.png
 close
 SCRIPT
@@ -34,24 +38,31 @@ SCRIPT
 XDG_CONFIG_HOME=$work/config TONEWISE_SCREEN=headless TONEWISE_AUDIO=default \
   TONEWISE_SCRIPT=$work/script "$tuner" &
 pid=$!
-sleep 3.5
-kill "$server"
-echo "sound server stopped at about 3.5 s"
 
-# The script ends after about 16 s; the close must not hang on the vanished device.
-status=
-for _ in $(seq 1 300); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid" && status=0 || status=$?
-    break
-  fi
-  sleep 0.1
-done
-if [ -z "$status" ]; then
-  echo "the tuner did not end within 30 s" >&2
-  kill -9 "$pid"
-  exit 1
-fi
+# Each wait below is a failure guard only; on a busy machine things take their time.
+wait_until() {  # wait_until SECONDS WHAT COMMAND...
+  local limit=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + limit))
+  until "$@"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "$what did not happen within $limit s" >&2
+      kill -9 "$pid" 2>/dev/null || true
+      exit 1
+    fi
+    sleep 0.05
+  done
+}
+wait_until 60 "measuring" test -e "$work/shots/1-measuring.png"
+kill "$server"
+wait_until 30 "the sound server's end" sh -c '! pactl info >/dev/null 2>&1'
+touch "$work/server-gone"
+echo "sound server stopped while measuring"
+
+# The close must not hang on the vanished device.
+wait_until 120 "the tuner's end" sh -c "! kill -0 $pid 2>/dev/null"
+status=0
+wait "$pid" || status=$?
 
 read_shot() { "$reader" "$work/shots/$1.png" | sed 's/^[^:]*: //'; }
 fail=0

@@ -26,6 +26,9 @@ bool ArgumentsInRange(const ScriptCommand& c) {
   switch (c.op) {
     case ScriptOp::Wait:
       return within(1, 0x7FFFFFFF);
+    case ScriptOp::Until:
+      return c.args[0] >= 0 && c.args[1] >= 0 && c.args[1] <= 0xFFFF &&
+             (c.condition != platform::host::Condition::File || !c.path.empty());
     case ScriptOp::Tap:
       return within(2, 100000);
     case ScriptOp::Drag:

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/activity.h"
+
 namespace platform::clock {
 
 using Millis = std::int64_t;
@@ -29,7 +31,9 @@ void UnregisterWaiter(std::condition_variable* cv);
 }  // namespace detail
 
 // Waits on `cv` (with `lock` held on entry and exit) until `ready()` or host time reaches
-// `deadline`; `deadline` < 0 means no limit. Returns ready().
+// `deadline`; `deadline` < 0 means no limit. Returns ready(). Every host wait comes here,
+// and whatever readies one wakes `cv` through activity::Notify, so that the program's
+// threads are known to be idle while they wait here (see activity.h).
 template <class Ready>
 bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, Millis deadline,
                Ready ready) {
@@ -39,6 +43,9 @@ bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, 
     if (ready()) break;
     const Millis now = Now();
     if (deadline >= 0 && now >= deadline) break;
+    // Counted as blocked with nothing ready from here until whoever readies this wait
+    // wakes it through activity::Notify (or the deadline comes).
+    activity::detail::Blocking(&cv, deadline);
     if (IsManual()) {
       cv.wait_for(lock, detail::kManualPoll);
     } else if (deadline < 0) {
@@ -47,6 +54,7 @@ bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, 
       cv.wait_for(lock, std::chrono::milliseconds(deadline - now));
     }
   }
+  activity::detail::Running();
   detail::UnregisterWaiter(&cv);
   return ready();
 }

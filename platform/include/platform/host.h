@@ -13,6 +13,12 @@
 //
 // A host script is a text file, one command a line, `#` starting a comment:
 //   wait MS                 let MS milliseconds of program time pass
+//   until MS item ID TEXT   let program time pass until a visible window with control id
+//                           ID shows exactly TEXT (the rest of the line), at most MS
+//   until MS changed        ... until the screen differs from what it showed before
+//   until MS file PATH      ... until a file exists at PATH (another program's signal)
+//                           A condition still false after MS is reported on stderr and
+//                           the script goes on.
 //   tap X Y                 stylus down and up at screen pixel (X, Y)
 //   drag X1 Y1 X2 Y2        stylus down, a few moves, up
 //   key SPEC                a key press and release: escape, enter, tab, left, right, up,
@@ -23,6 +29,8 @@
 //   shot PATH               the whole screen as a PNG (PATH relative to the current
 //                           directory; the rest of the line, so it may hold spaces)
 //   close                   WM_CLOSE to the foreground program's window
+// Every command but `shot` ends once every thread of the program waits with nothing left
+// to do, so the next one acts on what the screen shows.
 // The script starts once the program's first top-level window is shown and active. The
 // whole file is read first: a malformed line is reported on stderr as
 // "FILE:LINE: message" and then no command of the script runs; the program goes on.

@@ -66,12 +66,16 @@ class Program {
   Surface Screen() const;
   bool SavePng(const std::string& path) const;
 
-  // Waits (real time, up to `limitMs`) until the program's thread waits for messages
-  // with nothing left to do, or has ended. False when it stayed busy.
-  bool Settle(int limitMs = 5000);
+  // Waits (real time, up to `limitMs`) until every thread of the program waits with
+  // nothing ready (see platform/activity.h), or none is left. False when it stayed busy.
+  bool Settle(int limitMs = 60000);
   // Lets `ms` of program time pass in steps, settling after each (manual time only;
   // false with real time).
   bool AdvanceClock(clock::Millis ms);
+  // Lets program time pass until `holds` is true of the settled program (the script's
+  // `until`): on manual time in the shortest timer steps for at most `limitMs` of program
+  // time, otherwise for at most `limitMs` of real time. False when it never held.
+  bool WaitUntil(const std::function<bool()>& holds, int limitMs = 60000);
 
   bool Running() const;
   // The entry's result once it has returned within `limitMs` real milliseconds.

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/surface.h"
@@ -381,6 +382,9 @@ RECT WorkArea();
 void SetWorkArea(const RECT& area);
 // True once some top-level window is visible (the host script starts then).
 bool AnyTopLevelVisible();
+// True when a visible window (itself and every ancestor) with control id `id` has exactly
+// `text` as its window text: what the host script's `until ... item` waits for.
+bool AnyVisibleItemShows(int id, std::u16string_view text);
 
 // The desktop window lost (false) or regained (true) the keyboard focus: the active
 // top-level window gets WM_ACTIVATE inactive / active. Callable from any thread; the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/activity.h"
 #include "platform/handle_table.h"
 
 namespace platform::kernel {
@@ -27,7 +28,7 @@ std::mutex& Waitable::WaitLock() {
 }
 
 void Waitable::WakeWaitersLocked() {
-  for (auto* cv : waiters) cv->notify_all();
+  for (auto* cv : waiters) activity::Notify(*cv);
 }
 
 int WaitForAny(std::span<Waitable* const> objects, clock::Millis timeout) {

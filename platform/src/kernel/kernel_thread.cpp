@@ -9,6 +9,9 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/activity.h"
+#include "platform/clock.h"
+
 namespace platform::kernel {
 namespace {
 
@@ -47,7 +50,12 @@ std::shared_ptr<KernelThread> KernelThread::Create(Entry entry, void* parameter,
                                                nextThreadId.fetch_add(1));
   try {
     // The host thread keeps its object alive until it has finished with it.
-    std::thread([thread] { thread->Run(); }).detach();
+    // A thread the program starts is one of the program's from this moment, not only once
+    // it runs: the program is never idle with a thread about to start.
+    std::thread([thread, member = activity::Membership::EnlistIfMember()]() mutable {
+      member.Adopt();
+      thread->Run();
+    }).detach();
   } catch (const std::system_error&) {
     return nullptr;
   }
@@ -57,7 +65,7 @@ std::shared_ptr<KernelThread> KernelThread::Create(Entry entry, void* parameter,
 void KernelThread::Run() {
   {
     std::unique_lock<std::mutex> lock(WaitLock());
-    resumed.wait(lock, [this] { return suspendCount == 0 || abandoned; });
+    clock::WaitUntil(resumed, lock, -1, [this] { return suspendCount == 0 || abandoned; });
     if (abandoned) return;
     started = true;
     hostThread = gettid();
@@ -74,7 +82,7 @@ void KernelThread::Run() {
 DWORD KernelThread::Resume() {
   std::lock_guard<std::mutex> lock(WaitLock());
   const DWORD previous = suspendCount;
-  if (suspendCount > 0 && --suspendCount == 0) resumed.notify_all();
+  if (suspendCount > 0 && --suspendCount == 0) activity::Notify(resumed);
   return previous;
 }
 
@@ -83,7 +91,7 @@ void KernelThread::OnLastHandleClosed() {
   // One that is merely not scheduled yet (count already zero) still runs.
   if (!started && suspendCount > 0) {
     abandoned = true;
-    resumed.notify_all();
+    activity::Notify(resumed);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "idle_probe.h"
+#include "platform/activity.h"
 #include "platform/gdi.h"
 #include "platform/windows.h"
 
@@ -17,6 +17,8 @@ constexpr int kDragSteps = 4;
 // A manual-clock wait moves at most this many steps, and each at least the shortest
 // timer interval.
 constexpr clock::Millis kMaxWaitSteps = 200;
+// How often `until` looks at a condition the program does not make itself.
+constexpr std::chrono::milliseconds kOutsideLook{20};
 
 void PressModifiers(const KeySpec& key, bool down) {
   if (key.ctrl) win::InjectKey(VK_CONTROL, down);
@@ -114,10 +116,44 @@ void ProgramDriver::Wait(clock::Millis ms) {
   }
 }
 
+bool ProgramDriver::Until(clock::Millis ms, const std::function<bool()>& holds) {
+  Settle();
+  if (holds()) return true;
+  if (clock::IsManual()) {
+    // Time moves only as we move it: in the shortest timer steps, so that the condition is
+    // seen at the first moment the program shows it.
+    for (clock::Millis done = 0; done < ms && !program_.Ended();) {
+      const clock::Millis step = std::min<clock::Millis>(USER_TIMER_MINIMUM, ms - done);
+      clock::Advance(step);
+      done += step;
+      Settle();
+      if (holds()) return true;
+    }
+    return holds();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (program_.Ended()) return holds();
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+    // Looking may itself have kept the program busy (a message sent to ask): let that
+    // settle, then look again only once the program has done something of its own and
+    // come to rest. A condition outside the program (a file another program makes) is
+    // looked at every few milliseconds as well.
+    Settle(left);
+    const std::uint64_t seen = activity::Generation();
+    activity::WaitForChange(seen, std::min(left, kOutsideLook));
+    Settle(left);
+    if (holds()) return true;
+  }
+}
+
 bool ProgramDriver::Settle(std::chrono::milliseconds limit) {
-  const pid_t tid = program_.KernelThreadId();
-  if (tid == 0 || program_.Ended()) return true;
-  return ThreadIdleProbe(tid).WaitUntilIdle(limit);
+  if (!program_.Started()) return true;
+  // Threads the program left behind after its entry returned still count: what they do
+  // may still show.
+  return activity::WaitUntilQuiet(limit);
 }
 
 }  // namespace platform::host

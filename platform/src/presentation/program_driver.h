@@ -3,6 +3,7 @@
 // one place: each one injects what the desktop would, then lets the program settle so
 // the next action lands on what the screen shows.
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "key_names.h"
@@ -30,10 +31,15 @@ class ProgramDriver {
   // Lets `ms` of program time pass: on a manual clock in steps, settling after each, so
   // that the program's timers fire as they would; in real time by waiting.
   void Wait(clock::Millis ms);
+  // Lets program time pass until `holds` is true of the settled program, for at most `ms`
+  // (program time on a manual clock, real time otherwise). False when it never held.
+  bool Until(clock::Millis ms, const std::function<bool()>& holds);
 
-  // True once the program's thread waits for messages with nothing left to do (or has
-  // ended); false after `limit` of real time.
-  bool Settle(std::chrono::milliseconds limit = std::chrono::seconds(5));
+  // True once every thread of the program waits with nothing left to do (or there is none
+  // left); false after `limit` of real time. The limit only guards against a program
+  // that never rests, so it is generous: a loaded machine may take long to get there.
+  bool Settle(std::chrono::milliseconds limit = kSettleLimit);
+  static constexpr std::chrono::milliseconds kSettleLimit{60000};
 
  private:
   ProgramThread& program_;

@@ -1,6 +1,6 @@
 #include "program_thread.h"
 
-#include <unistd.h>
+#include "platform/activity.h"
 
 namespace platform::host {
 
@@ -10,13 +10,17 @@ bool ProgramThread::Start(Entry entry, std::function<void()> ended) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (started_) return false;
   started_ = true;
-  thread_ = std::thread([this, entry = std::move(entry), ended = std::move(ended)] {
+  // The program's first thread; the threads it starts join it among the program's.
+  thread_ = std::thread([this, entry = std::move(entry), ended = std::move(ended),
+                         member = activity::Membership::Enlist()]() mutable {
+    member.Adopt();
     {
       std::lock_guard<std::mutex> hold(mutex_);
-      tid_ = gettid();
+      running_ = true;
       changed_.notify_all();
     }
     const int result = entry();
+    member = activity::Membership();
     {
       std::lock_guard<std::mutex> hold(mutex_);
       result_ = result;
@@ -25,7 +29,7 @@ bool ProgramThread::Start(Entry entry, std::function<void()> ended) {
     }
     if (ended) ended();
   });
-  changed_.wait(lock, [&] { return tid_ != 0; });
+  changed_.wait(lock, [&] { return running_; });
   return true;
 }
 
@@ -37,11 +41,6 @@ bool ProgramThread::Started() const {
 bool ProgramThread::Ended() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return ended_;
-}
-
-pid_t ProgramThread::KernelThreadId() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return tid_;
 }
 
 std::optional<int> ProgramThread::WaitForExit(std::chrono::milliseconds limit) {

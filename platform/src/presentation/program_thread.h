@@ -1,8 +1,6 @@
 #pragma once
 // The program's user-interface thread: runs the entry, keeps its result, and tells
 // whoever waits when it has returned.
-#include <sys/types.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -27,8 +25,6 @@ class ProgramThread {
 
   bool Started() const;
   bool Ended() const;
-  // The kernel's id of the thread (for the idle probe); 0 before Start.
-  pid_t KernelThreadId() const;
   // The entry's result once it has returned within `limit` (real time).
   std::optional<int> WaitForExit(std::chrono::milliseconds limit);
   // Waits without limit; the entry's result. 0 when never started.
@@ -38,7 +34,7 @@ class ProgramThread {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::thread thread_;
-  pid_t tid_ = 0;
+  bool running_ = false;
   bool started_ = false;
   bool ended_ = false;
   int result_ = 0;

@@ -123,6 +123,43 @@ LineResult ParseLine(std::string_view raw) {
     }
     c.op = ScriptOp::Shot;
     c.path = std::string(path);
+  } else if (verb == "until") {
+    // until MS item ID TEXT | until MS changed | until MS file PATH
+    static constexpr const char* kUsage =
+        "expected \"until MS item ID TEXT\", \"until MS changed\" or \"until MS file PATH\"";
+    if (w.size() < 3) {
+      r.error = kUsage;
+      return r;
+    }
+    const std::optional<int> ms = Number(w[1], 0x7FFFFFFF);
+    if (!ms) {
+      r.error = "\"" + std::string(w[1]) + "\" is not a number for \"until MS ...\"";
+      return r;
+    }
+    c.op = ScriptOp::Until;
+    c.args[0] = *ms;
+    // The text or path is the rest of the line after its keyword, spaces and all.
+    const auto rest = [&](std::string_view word) {
+      return std::string(Trim(line.substr(static_cast<std::size_t>(word.data() - line.data()) + word.size())));
+    };
+    if (w[2] == "changed" && w.size() == 3) {
+      c.condition = Condition::Changed;
+    } else if (w[2] == "file" && w.size() >= 4) {
+      c.condition = Condition::File;
+      c.path = rest(w[2]);
+    } else if (w[2] == "item" && w.size() >= 4) {  // an empty text waits for an empty item
+      const std::optional<int> id = Number(w[3], 0xFFFF);
+      if (!id) {
+        r.error = "\"" + std::string(w[3]) + "\" is not a control id (0 to 65535) for \"until MS item ID TEXT\"";
+        return r;
+      }
+      c.condition = Condition::Item;
+      c.args[1] = *id;
+      c.path = rest(w[3]);
+    } else {
+      r.error = kUsage;
+      return r;
+    }
   } else if (verb == "close") {
     if (w.size() != 1) {
       r.error = "\"close\" takes nothing after it";

@@ -11,14 +11,23 @@
 
 namespace platform::host {
 
-enum class ScriptOp { Wait, Tap, Drag, Key, Command, FocusOut, FocusIn, Shot, Close };
+enum class ScriptOp { Wait, Until, Tap, Drag, Key, Command, FocusOut, FocusIn, Shot, Close };
+
+// What `until` waits for.
+enum class Condition {
+  Item,     // a visible window with control id args[1] shows exactly `path` as its text
+  Changed,  // the screen differs from what it showed when the step began
+  File,     // a file exists at `path` (another program's signal to go on)
+};
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Wait;
   int line = 0;
-  int args[4] = {0, 0, 0, 0};  // wait: ms; tap: x y; drag: x1 y1 x2 y2; command: id
+  // wait: ms; until: ms, control id; tap: x y; drag: x1 y1 x2 y2; command: id
+  int args[4] = {0, 0, 0, 0};
   KeySpec key;                 // key
-  std::string path;            // shot
+  Condition condition = Condition::Changed;  // until
+  std::string path;            // shot; until: the text or the file
 };
 
 struct Script {

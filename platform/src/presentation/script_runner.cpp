@@ -1,6 +1,12 @@
 #include "script_runner.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <functional>
+
+#include "platform/wide_string_runtime.h"
+#include "platform/windows.h"
 
 namespace platform::host {
 namespace {
@@ -13,6 +19,28 @@ void Report(std::FILE* out, const std::string& name, int line, const std::string
 
 // A program that takes longer than this to show its first window is not waited for.
 constexpr std::chrono::minutes kFirstWindowLimit{2};
+
+// What an `until` step waits for, as a test of the screen or the file system.
+std::function<bool()> ConditionOf(const ScriptCommand& c) {
+  namespace win = platform::windows;
+  switch (c.condition) {
+    case Condition::Item:
+      return [id = c.args[1], text = platform::Utf16FromUtf8(c.path)] {
+        return win::AnyVisibleItemShows(id, text);
+      };
+    case Condition::File:
+      return [path = c.path] {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0;
+      };
+    case Condition::Changed:
+      break;
+  }
+  return [before = win::SnapshotScreen()] {
+    const Surface now = win::SnapshotScreen();
+    return now.width != before.width || now.height != before.height || now.pixels != before.pixels;
+  };
+}
 
 }  // namespace
 
@@ -27,6 +55,12 @@ int RunScript(const Script& script, const std::string& name, ProgramDriver& driv
     switch (c.op) {
       case ScriptOp::Wait:
         driver.Wait(c.args[0]);
+        break;
+      case ScriptOp::Until:
+        if (!driver.Until(c.args[0], ConditionOf(c))) {
+          Report(diagnostics, name, c.line,
+                 "still waiting after " + std::to_string(c.args[0]) + " ms; going on");
+        }
         break;
       case ScriptOp::Tap:
         if (!driver.Tap(c.args[0], c.args[1])) Report(diagnostics, name, c.line, "no window there");

@@ -102,6 +102,10 @@ bool Program::AdvanceClock(clock::Millis ms) {
   return true;
 }
 
+bool Program::WaitUntil(const std::function<bool()>& holds, int limitMs) {
+  return state_->driver.Until(limitMs, holds);
+}
+
 bool Program::Running() const { return state_->thread.Started() && !state_->thread.Ended(); }
 
 std::optional<int> Program::WaitForExit(int limitMs) {

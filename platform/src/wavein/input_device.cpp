@@ -2,6 +2,9 @@
 
 #include <system_error>
 
+#include "platform/activity.h"
+#include "platform/clock.h"
+
 namespace platform::wavein {
 
 InputDevice::InputDevice(WAVEINPROC callback, DWORD_PTR instance)
@@ -17,7 +20,12 @@ bool InputDevice::Launch() {
   // The thread keeps the device alive while it runs, so a delivery under way never
   // outlives the object it belongs to, whichever thread closes the device.
   try {
-    delivery = std::thread([self = shared_from_this()] { self->DeliveryLoop(); });
+    // The callbacks it runs are the program's: it counts among the program's threads.
+    delivery = std::thread([self = shared_from_this(),
+                            member = activity::Membership::EnlistIfMember()]() mutable {
+      member.Adopt();
+      self->DeliveryLoop();
+    });
   } catch (const std::system_error&) {
     return false;
   }
@@ -35,7 +43,7 @@ void InputDevice::Opened(HWAVEIN h) {
   std::unique_lock<std::mutex> lock(mutex);
   handle = h;
   openPending = true;
-  work.notify_all();
+  activity::Notify(work);
   progress.wait(lock, [this] { return !openPending; });
 }
 
@@ -51,7 +59,7 @@ void InputDevice::EndDelivery(bool sayClosed) {
   std::unique_lock<std::mutex> lock(mutex);
   ending = true;
   sayClose = sayClosed;
-  work.notify_all();
+  activity::Notify(work);
   const bool self = OnDeliveryThread();
   lock.unlock();
   if (!delivery.joinable()) return;
@@ -65,7 +73,7 @@ void InputDevice::EndDelivery(bool sayClosed) {
 void InputDevice::DeliveryLoop() {
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
-    work.wait(lock, [this] { return openPending || buffers.HasReturned() || ending; });
+    clock::WaitUntil(work, lock, -1, [this] { return openPending || buffers.HasReturned() || ending; });
     UINT message = WIM_CLOSE;
     DWORD_PTR param = 0;
     if (openPending) {
@@ -133,7 +141,7 @@ MMRESULT InputDevice::Stop() {
     std::lock_guard<std::mutex> lock(mutex);
     if (closed) return MMSYSERR_INVALHANDLE;
     buffers.Stop();
-    work.notify_all();
+    activity::Notify(work);
   }
   if (backend) backend->Stop();
   std::unique_lock<std::mutex> lock(mutex);
@@ -147,7 +155,7 @@ MMRESULT InputDevice::Reset() {
     std::lock_guard<std::mutex> lock(mutex);
     if (closed) return MMSYSERR_INVALHANDLE;
     buffers.Reset();
-    work.notify_all();
+    activity::Notify(work);
   }
   if (backend) backend->Stop();
   std::unique_lock<std::mutex> lock(mutex);
@@ -173,7 +181,7 @@ MMRESULT InputDevice::Close() {
 std::size_t InputDevice::Write(const std::uint8_t* data, std::size_t count) {
   std::lock_guard<std::mutex> lock(mutex);
   const std::size_t taken = buffers.Write(data, count);
-  if (buffers.HasReturned()) work.notify_all();
+  if (buffers.HasReturned()) activity::Notify(work);
   return taken;
 }
 

@@ -4,6 +4,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/activity.h"
+
 namespace platform::wavein {
 
 std::unique_ptr<PacedSource> PacedSource::Create(std::unique_ptr<AudioSource> source,
@@ -18,7 +20,11 @@ PacedSource::PacedSource(std::unique_ptr<AudioSource> source, SampleSink& sink)
 
 bool PacedSource::Launch() {
   try {
-    thread = std::thread([this] { Run(); });
+    // Handing the program its sound is work of the program's: it counts among its threads.
+    thread = std::thread([this, member = activity::Membership::EnlistIfMember()]() mutable {
+      member.Adopt();
+      Run();
+    });
   } catch (const std::system_error&) {
     return false;
   }
@@ -29,7 +35,7 @@ PacedSource::~PacedSource() {
   {
     std::lock_guard<std::mutex> lock(mutex);
     quitting = true;
-    wake.notify_all();
+    activity::Notify(wake);
   }
   if (thread.joinable()) thread.join();
 }
@@ -40,14 +46,14 @@ void PacedSource::Start() {
   ++generation;
   origin = clock::Now();
   periods = 0;
-  wake.notify_all();
+  activity::Notify(wake);
 }
 
 void PacedSource::Stop() {
   std::lock_guard<std::mutex> lock(mutex);
   running = false;
   ++generation;
-  wake.notify_all();
+  activity::Notify(wake);
 }
 
 void PacedSource::Run() {

@@ -87,12 +87,14 @@ void CloseInBackground(SDL_AudioDeviceID device, Relay* relay) {
   };
   auto closing = std::make_shared<Closing>();
   try {
-    std::thread([device, relay, closing] {
+    // A thread of the program's while it closes: the program is not idle until it has.
+    std::thread([device, relay, closing, member = activity::Membership::EnlistIfMember()]() mutable {
+      member.Adopt();
       SDL_CloseAudioDevice(device);
       delete relay;
       std::lock_guard<std::mutex> lock(closing->mutex);
       closing->finished = true;
-      closing->done.notify_all();
+      activity::Notify(closing->done);
     }).detach();
   } catch (const std::system_error&) {
     // No thread to spare: close here and take the risk of waiting.

@@ -33,6 +33,16 @@ bool AnyTopLevelVisible() {
   return false;
 }
 
+bool AnyVisibleItemShows(int id, std::u16string_view text) {
+  std::lock_guard<std::mutex> lock(Sys().mutex);
+  bool found = false;
+  Sys().tree.ForEach([&](const Window& w) {
+    if (!found && w.id == id && !w.destroying && WindowTree::IsVisible(w) && w.text == text)
+      found = true;
+  });
+  return found;
+}
+
 void SetHostFocus(bool focused) {
   HWND active = nullptr;
   {

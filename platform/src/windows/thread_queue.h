@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/activity.h"
 #include "platform/types.h"
 #include "timer_list.h"
 
@@ -36,7 +37,7 @@ class ThreadQueue {
   // Something may be retrievable now; wakes the thread if it waits.
   void Wake() {
     ++generation;
-    wake.notify_all();
+    activity::Notify(wake);
   }
 
   // Appends a posted message (or input). False once the thread has ended.

@@ -118,6 +118,37 @@ TEST_F(RunProgramHeadless, ABadLineStopsTheWholeScriptButNotTheProgram) {
   EXPECT_EQ(Log().taps, 0);  // not even the lines before the bad one ran
 }
 
+// Each `until` goes on as soon as its condition holds; one that never holds is reported
+// once its time is up, and the script goes on.
+TEST_F(RunProgramHeadless, UntilWaitsForItsConditionAndReportsOneThatNeverCame) {
+  const fs::path go = dir_ / "go now";
+  const fs::path blinked = dir_ / "blinked.png";
+  const std::string path = WriteScript(
+      "until 60000 file " + go.string() + "\n"
+      "tap 60 60\n"
+      "until 60000 item 100 red\n"
+      "until 60000 changed\n"
+      "shot " + blinked.string() + "\n"
+      "until 200 item 100 green\n"
+      "close\n");
+  std::thread starter = OnceShown([&] { std::ofstream(go) << "go"; });
+  ::testing::internal::CaptureStderr();
+  const int code = Run({"blink"});
+  starter.join();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, kDefaultExitCode);
+  EXPECT_EQ(Log().taps, 1);
+  // Only the last `until` ran out of time.
+  EXPECT_EQ(err, path + ":6: still waiting after 200 ms; going on\n");
+  EXPECT_TRUE(fs::exists(blinked));
+
+  // Without the blink nothing changes the screen by itself.
+  const std::string still = WriteScript("until 200 changed\nclose\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({}), kDefaultExitCode);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), still + ":1: still waiting after 200 ms; going on\n");
+}
+
 TEST_F(RunProgramHeadless, ATerminationSignalClosesTheProgramInOrder) {
   std::thread signaller = OnceShown([] { kill(getpid(), SIGTERM); });
   const int code = Run({"12"});

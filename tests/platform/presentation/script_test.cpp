@@ -59,6 +59,29 @@ TEST(Script, EveryCommandIsRead) {
   EXPECT_EQ(c[9].line, 12);
 }
 
+TEST(Script, UntilTakesAConditionAndItsTextOrPathWhole) {
+  const Script s = ParseScript(
+      "until 5000 item 1003 About Tonewise\n"
+      "until 0 changed\n"
+      "until 30000 file /tmp/a b/#go\n",
+      "u.tws");
+  ASSERT_EQ(s.error, "");
+  ASSERT_EQ(s.commands.size(), 3u);
+  const auto& c = s.commands;
+  EXPECT_EQ(c[0].op, ScriptOp::Until);
+  EXPECT_EQ(c[0].condition, Condition::Item);
+  EXPECT_EQ(c[0].args[0], 5000);
+  EXPECT_EQ(c[0].args[1], 1003);
+  EXPECT_EQ(c[0].path, "About Tonewise");
+  EXPECT_EQ(c[1].condition, Condition::Changed);
+  EXPECT_EQ(c[1].args[0], 0);
+  EXPECT_EQ(c[2].condition, Condition::File);
+  EXPECT_EQ(c[2].path, "/tmp/a b/#go");
+}
+
+const std::string kUntilUsage =
+    "expected \"until MS item ID TEXT\", \"until MS changed\" or \"until MS file PATH\"";
+
 TEST(Script, ABadLineNamesFileAndLineAndNothingRuns) {
   struct Case {
     std::string text;
@@ -83,6 +106,14 @@ TEST(Script, ABadLineNamesFileAndLineAndNothingRuns) {
       {"shot\n", "s.tws:1: expected \"shot PATH\""},
       {"shot   # no path\n", "s.tws:1: expected \"shot PATH\""},
       {"close now\n", "s.tws:1: \"close\" takes nothing after it"},
+      {"until 10\n", "s.tws:1: " + kUntilUsage},
+      {"until x changed\n", "s.tws:1: \"x\" is not a number for \"until MS ...\""},
+      {"until 10 changed now\n", "s.tws:1: " + kUntilUsage},
+      {"until 10 file\n", "s.tws:1: " + kUntilUsage},
+      {"until 10 item\n", "s.tws:1: " + kUntilUsage},
+      {"until 10 item 70000 On\n",
+       "s.tws:1: \"70000\" is not a control id (0 to 65535) for \"until MS item ID TEXT\""},
+      {"until 10 shown On\n", "s.tws:1: " + kUntilUsage},
       {"TAP 1 2\n", "s.tws:1: unknown command \"TAP\""},
   };
   for (const Case& c : cases) {

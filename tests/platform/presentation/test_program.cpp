@@ -23,6 +23,16 @@ void Record(F f) {
 constexpr const char16_t* kTopClass = u"TwHookTop";
 constexpr const char16_t* kButtonClass = u"TwHookButton";
 constexpr UINT_PTR kTimerId = 1;
+constexpr UINT_PTR kBlinkTimerId = 2;
+
+// The button's colour, and its text naming it, is the tap count's parity: kept in the
+// window's user slot.
+void Toggle(HWND button) {
+  const LONG red = GetWindowLong(button, GWL_USERDATA) ^ 1;
+  SetWindowLong(button, GWL_USERDATA, red);
+  SetWindowText(button, red != 0 ? u"red" : u"blue");
+  InvalidateRect(button, nullptr, FALSE);
+}
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -39,9 +49,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP: {
       ReleaseCapture();
       Record([](ProgramLog& l) { ++l.taps; });
-      // The colour is the tap count's parity: kept in the window's user slot.
-      SetWindowLong(hwnd, GWL_USERDATA, GetWindowLong(hwnd, GWL_USERDATA) ^ 1);
-      InvalidateRect(hwnd, nullptr, FALSE);
+      Toggle(hwnd);
       return 0;
     }
     case WM_KEYDOWN:
@@ -81,6 +89,10 @@ LRESULT TopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Record([](ProgramLog& l) { ++l.helps; });
       return 0;
     case WM_TIMER:
+      if (wParam == kBlinkTimerId) {
+        Toggle(GetWindow(hwnd, GW_CHILD));
+        return 0;
+      }
       Record([](ProgramLog& l) { ++l.timers; });
       return 0;
     case WM_CLOSE:
@@ -149,6 +161,7 @@ int TestWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int show) {
     l.button = button;
   });
   if (line.find(u"timer") != std::u16string::npos) SetTimer(top, kTimerId, 100, nullptr);
+  if (line.find(u"blink") != std::u16string::npos) SetTimer(top, kBlinkTimerId, 100, nullptr);
   ShowWindow(top, show);
   UpdateWindow(top);
   SetFocus(button);

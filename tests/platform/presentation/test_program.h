@@ -45,7 +45,9 @@ ProgramLog Log();
 void ResetLog();
 
 // The entry: the exit code is the number on the command line, else kDefaultExitCode.
-// "timer" anywhere on the command line starts a 100 ms timer on the top-level window.
+// "timer" anywhere on the command line starts a 100 ms timer on the top-level window;
+// "blink" one that turns the button from blue to red and back. The button's text names
+// its colour once it has changed ("red", "blue").
 int TestWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show);
 // The same program through the narrow entry.
 int TestWinMainA(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);

@@ -216,8 +216,10 @@ TEST_F(Messages, DispatchingATimerWithACallbackCallsTheCallbackInstead) {
 
 TEST_F(Messages, WaitMessageReturnsWhenAnotherThreadPosts) {
   HWND w = Make(0, 0, 0, 10, 10);
+  // This thread counts among the program's, so the post comes only once it is blocked.
+  const platform::activity::Membership member = platform::activity::JoinCurrentThread();
   std::thread poster([w] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Quiet());
     PostMessage(w, WM_APP, 0, 0);
   });
   EXPECT_TRUE(WaitMessage());

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/activity.h"
 #include "platform/clock.h"
 #include "platform/windows.h"
 
@@ -121,6 +122,10 @@ bool Eventually(Step step) {
   }
   return true;
 }
+
+// Until every thread counted among the program's (activity.h) is blocked in a host wait
+// with nothing ready; the limit only guards against a broken host.
+inline bool Quiet() { return platform::activity::WaitUntilQuiet(std::chrono::seconds(30)); }
 
 // A thread that owns one window and runs the usual message loop until kStop arrives.
 class Worker {

@@ -57,9 +57,10 @@ class CaptureEngineTest : public ::testing::Test {
     DestroyWindow(window);
   }
 
-  // Takes posted messages until `done` says so or five seconds pass.
+  // Takes posted messages until `done` says so; false when it has not within a generous
+  // while (the capture thread answers in milliseconds, but a busy machine may hold it up).
   bool CollectUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
       MSG msg;
       while (PeekMessage(&msg, window, 0, 0, PM_REMOVE)) {

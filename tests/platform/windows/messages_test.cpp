@@ -70,7 +70,10 @@ TEST_F(Messages, ThreadsSendingToEachOtherDoNotDeadlock) {
   }
   // The last posted request still sends to this thread: answer it before stopping.
   MSG m;
-  while (Log().Count(mine, WM_APP + 1) < 201) PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+  ASSERT_TRUE(Eventually([&] {
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    return Log().Count(mine, WM_APP + 1) >= 201;
+  }));
 }
 
 TEST_F(Messages, SentMessagesAreHandledBeforePostedOnes) {
@@ -213,8 +216,10 @@ TEST_F(Messages, DispatchingATimerWithACallbackCallsTheCallbackInstead) {
 
 TEST_F(Messages, WaitMessageReturnsWhenAnotherThreadPosts) {
   HWND w = Make(0, 0, 0, 10, 10);
+  // This thread counts among the program's, so the post comes only once it is blocked.
+  const platform::activity::Membership member = platform::activity::JoinCurrentThread();
   std::thread poster([w] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Quiet());
     PostMessage(w, WM_APP, 0, 0);
   });
   EXPECT_TRUE(WaitMessage());

@@ -79,13 +79,13 @@ TEST_F(Messages, ThreadsSendingToEachOtherDoNotDeadlock) {
 TEST_F(Messages, SentMessagesAreHandledBeforePostedOnes) {
   HWND w = Make(0, 0, 0, 10, 10);
   PostMessage(w, WM_APP, 0, 0);
-  std::atomic<bool> sending{false};
-  std::thread sender([&] {
-    sending = true;
+  // The sender counts among the program's threads, so it is known once it waits for the
+  // answer, its message queued behind the posted one.
+  std::thread sender([&, member = platform::activity::Membership::Enlist()]() mutable {
+    member.Adopt();
     SendMessage(w, WM_APP + 1, 0, 0);
   });
-  while (!sending) std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the send is queued by now
+  ASSERT_TRUE(Quiet());
   MSG m;
   ASSERT_GT(GetMessage(&m, nullptr, 0, 0), 0);
   EXPECT_EQ(m.message, WM_APP);

@@ -1,6 +1,7 @@
 #include "display/tuner_display.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "display/note_arithmetic.h"
 #include "platform/gdi.h"
@@ -286,9 +287,12 @@ void TunerDisplay::DrawNumber(double value, const Rect& area) {
     return;
   }
 
+  // The printer writes up to its count of characters and then the terminator, so the count
+  // leaves room for it: a value of ten characters or more is cut to nine.
   WCHAR text[10] = {};
-  _snwprintf(text, 10, u"%06.2f", value);
-  for (int i = 0; i < 10 && text[i] != 0; ++i) {
+  constexpr std::size_t kRoom = sizeof text / sizeof text[0];
+  _snwprintf(text, kRoom - 1, u"%06.2f", value);
+  for (std::size_t i = 0; i < kRoom && text[i] != 0; ++i) {
     const WCHAR c = text[i];
     if (iswdigit(c)) {
       DrawCell(cell, smallDigits, (c - u'0') * smallDigitSize.width, 0);

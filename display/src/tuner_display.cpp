@@ -96,8 +96,9 @@ void TunerDisplay::ShowFrequency(double hz) {
   const double fr = Hundredths(hz);
   const double pr = Hundredths(lastFrequency);
   indicatorState = 1;
-  // Only positive frequencies have a note; the tracker's 0 means "nothing yet".
-  if (fr == pr || !(fr > 0.0)) return;
+  // Only positive frequencies have a note; the tracker's 0 means "nothing yet". A reading
+  // that is not a finite number has none either.
+  if (fr == pr || !(fr > 0.0) || !std::isfinite(fr)) return;
 
   const double t = NoteNumber(hz);
   const std::int32_t d = RoundToInt(t);
@@ -279,7 +280,8 @@ void TunerDisplay::DrawNote() {
 }
 
 void TunerDisplay::DrawNumber(double value, const Rect& area) {
-  if (RoundToInt(value) >= 1000) return;
+  // Compared before any conversion: a value too large for an integer is left undrawn too.
+  if (std::floor(value + 0.5) >= 1000.0) return;
   Rect cell;
   cell.SetPosSize(area.left, area.top, smallDigitSize.width, smallDigitSize.height);
   if (value == 0.0) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "display/note_arithmetic.h"
+#include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/wide_string_runtime.h"
 #include "platform/windows.h"
@@ -35,6 +36,9 @@ TunerDisplay::TunerDisplay() : WindowClass(u"TwTunerDisplay", DefWindowProc, kCl
 LRESULT TunerDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Any timer of this window ticks the animation; the message then takes its usual way.
   if (message == WM_TIMER) OnTimerTick();
+  // The display only shows: the dialog's arrow keys pass it by instead of leaving the focus
+  // on a control that takes no keys and shows no focus.
+  if (message == WM_GETDLGCODE) return DLGC_STATIC;
   return BufferedControl::WindowProc(message, wParam, lParam);
 }
 

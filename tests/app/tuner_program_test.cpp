@@ -296,6 +296,44 @@ TEST_F(Tuner, EveryRoadOutQuitsCleanlyAndSavesTheDraggedTrigger) {
   }
 }
 
+// From the keyboard alone: Tab goes round the screen's stops (Off, Quit, the trigger), the
+// arrows step from Quit to the trigger past the status text, display and meter, which take
+// no keys, and on the trigger Right and Left move it a step a key. The value sticks.
+TEST_F(Tuner, TheTriggerIsReachedAndMovedFromTheKeyboard) {
+  Start();
+  ASSERT_EQ(WaitForStatus("Standby"), "Standby");
+  ASSERT_EQ(Slider(), 30);
+  ASSERT_EQ(GetFocus(), Item(1002));  // On was hidden when measuring began
+  ASSERT_TRUE(program->Key("tab"));
+  EXPECT_EQ(GetFocus(), Item(57665));
+  ASSERT_TRUE(program->Key("right"));
+  EXPECT_EQ(GetFocus(), Item(1017));
+  EXPECT_EQ(Slider(), 30);
+  for (int expected : {31, 32, 33}) {
+    ASSERT_TRUE(program->Key("right"));
+    EXPECT_EQ(Slider(), expected);
+  }
+  ASSERT_TRUE(program->Key("left"));
+  EXPECT_EQ(Slider(), 32);
+  // Round the tab stops and back: Off, Quit, then the trigger again.
+  for (int expected : {1002, 57665, 1017}) {
+    ASSERT_TRUE(program->Key("tab"));
+    EXPECT_EQ(GetFocus(), Item(expected));
+  }
+  ASSERT_TRUE(program->Key("left"));
+  EXPECT_EQ(Slider(), 31);
+  // Left from Quit comes round the group to the trigger as well.
+  ASSERT_TRUE(program->Key("shift+tab"));
+  ASSERT_EQ(GetFocus(), Item(57665));
+  ASSERT_TRUE(program->Key("left"));
+  EXPECT_EQ(GetFocus(), Item(1017));
+  EXPECT_EQ(Slider(), 31);
+  QuitAndExpectCleanExit();
+  DWORD type = 0, value = 0;
+  ASSERT_TRUE(StoredTrigger(type, value));
+  EXPECT_EQ(value, 31u);
+}
+
 TEST_F(Tuner, PausesWhileAnotherProgramIsInFront) {
   setenv("TONEWISE_AUDIO", "tone:440", 1);
   Start();

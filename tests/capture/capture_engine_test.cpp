@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/kernel.h"
+#include "platform/memory.h"
 #include "platform/wavein.h"
 #include "platform/windows.h"
 
@@ -38,6 +40,30 @@ std::vector<std::uint8_t> NoPitch() {
   for (int i = 0; i < 2000; ++i) b[i] = (i / 4) % 2 ? 127 : 128;
   return b;
 }
+
+// The engine with failures planted on its own thread: allocation is per thread, so the
+// hooks must be set from inside the run. It also notes the priority the run began with.
+class ScriptedEngine : public CaptureEngine {
+ public:
+  bool failInitialise = false;
+  int buffersBeforeFailure = -1;  // negative: every buffer can be allocated
+  std::atomic<int> priority{-1};
+
+ protected:
+  bool BeginWork() override {
+    priority = GetThreadPriority(handle);
+    if (failInitialise) platform::FailAllocationsAfter(0);
+    const bool ready = CaptureEngine::BeginWork();
+    platform::StopFailingAllocations();
+    return ready;
+  }
+  DWORD DoWork() override {
+    if (buffersBeforeFailure >= 0) platform::FailAllocationsAfter(buffersBeforeFailure);
+    const DWORD result = CaptureEngine::DoWork();
+    platform::StopFailingAllocations();
+    return result;
+  }
+};
 
 // A window of its own that records what the capture thread posts to it.
 class CaptureEngineTest : public ::testing::Test {
@@ -103,7 +129,7 @@ class CaptureEngineTest : public ::testing::Test {
 
   std::shared_ptr<platform::wavein::TestSource> source;
   HWND window = nullptr;
-  CaptureEngine engine;
+  ScriptedEngine engine;
   std::vector<MSG> posted;
 };
 
@@ -222,6 +248,77 @@ TEST_F(CaptureEngineTest, DeviceThatWillNotOpenIsTriedTenTimesThenStandby) {
   // Ten pauses of 100 ms: about a second of "Input..." before giving up.
   EXPECT_GE(elapsed, std::chrono::milliseconds(950));
   EXPECT_TRUE(engine.Stop());
+}
+
+bool EndedLast(const std::vector<MSG>& posted) {
+  return !posted.empty() && posted.back().message == WM_CAPTURE_ENDED;
+}
+
+TEST_F(CaptureEngineTest, AnalyserThatCannotBeInitialisedEndsTheRunWithoutTheDevice) {
+  engine.failInitialise = true;
+  ASSERT_TRUE(engine.Start(window, WM_CAPTURE_ENDED));
+  ASSERT_TRUE(CollectUntil([this] { return EndedLast(posted); }));
+  // Never "Input...": the device is not even tried, but the screen still hears Standby.
+  EXPECT_EQ(Statuses(), (std::vector<WPARAM>{kStatusStandby}));
+  EXPECT_EQ(source->OpenAttempts(), 0);
+  EXPECT_FALSE(engine.AnalyserReady());
+  ASSERT_TRUE(engine.Stop());
+
+  // The next run tries the initialisation again and records.
+  engine.failInitialise = false;
+  posted.clear();
+  ASSERT_TRUE(StartAndWaitUntilOn());
+  EXPECT_TRUE(engine.AnalyserReady());
+  EXPECT_TRUE(source->IsRecording());
+}
+
+// A buffer that cannot be allocated is refused by the device when prepared, at the first
+// slot or after some are already queued; either way the run gives the device back.
+// Each round fails at a slot no earlier round allocated, so its buffer really is missing.
+TEST_F(CaptureEngineTest, BufferTheDeviceRefusesClosesTheDeviceAndEndsInStandby) {
+  int opens = 0;
+  for (const int allocated : {0, 3, 9}) {
+    SCOPED_TRACE(allocated);
+    engine.buffersBeforeFailure = allocated;
+    posted.clear();
+    ASSERT_TRUE(engine.Start(window, WM_CAPTURE_ENDED));
+    ASSERT_TRUE(CollectUntil([this] { return EndedLast(posted); }));
+    EXPECT_EQ(Statuses(), (std::vector<WPARAM>{kStatusInput, kStatusStandby}));
+    EXPECT_EQ(source->OpenAttempts(), ++opens);  // opened once, not retried
+    EXPECT_FALSE(source->IsOpen());
+    EXPECT_FALSE(source->IsRecording());
+    EXPECT_TRUE(Readings().empty());
+    ASSERT_TRUE(engine.Stop());
+  }
+  // Nothing was left half set up: a run with memory to spare records normally.
+  engine.buffersBeforeFailure = -1;
+  posted.clear();
+  ASSERT_TRUE(StartAndWaitUntilOn());
+  EXPECT_EQ(source->QueuedCount(), 10u);
+}
+
+TEST_F(CaptureEngineTest, StopRightAfterAFilledBufferPostsAnyReadingBeforeStandby) {
+  ASSERT_TRUE(StartAndWaitUntilOn());
+  source->Fill(Sine(440.0));
+  ASSERT_TRUE(source->CompleteNext());
+  source->WaitDelivered();
+  ASSERT_TRUE(engine.RequestStop());  // the thread may be analysing now, or about to
+  ASSERT_TRUE(CollectUntil([this] { return EndedLast(posted); }));
+  ASSERT_TRUE(engine.Stop());
+  CollectRest();
+  // Whether the reading made it or not, it never trails the Standby or the end.
+  ASSERT_GE(posted.size(), 2u);
+  EXPECT_EQ(posted.back().message, WM_CAPTURE_ENDED);
+  EXPECT_EQ(posted[posted.size() - 2].message, WM_CAPTURE_STATUS);
+  EXPECT_EQ(posted[posted.size() - 2].wParam, kStatusStandby);
+  EXPECT_LE(Readings().size(), 1u);
+  EXPECT_FALSE(source->IsOpen());
+}
+
+TEST_F(CaptureEngineTest, RunsOneStepBelowNormalPriority) {
+  ASSERT_TRUE(StartAndWaitUntilOn());
+  EXPECT_EQ(engine.priority.load(), THREAD_PRIORITY_BELOW_NORMAL);  // set before it ran
+  EXPECT_EQ(GetThreadPriority(engine.handle), THREAD_PRIORITY_BELOW_NORMAL);
 }
 
 TEST_F(CaptureEngineTest, StopWithoutARunAndRequestStopWithoutAnEvent) {

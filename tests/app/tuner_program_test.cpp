@@ -231,6 +231,43 @@ TEST_F(Readings, SwitchesOffTenMinutesAfterSwitchOn) {
   EXPECT_EQ(Meter(), 0);
 }
 
+// On (1001) while already measuring starts everything afresh: the display sweeps again,
+// the tracker's run of octave corrections starts over (its history is kept), capture opens
+// the input anew and the ten minutes count from this second switch-on.
+TEST_F(Readings, OnWhileMeasuringRestartsSweepTrackerCaptureAndTimer) {
+  ASSERT_TRUE(program->AdvanceClock(8 * 60 * 1000));
+  auto reading = [&](WPARAM millihertz) {
+    PostMessage(Screen(), WM_CAPTURE_READING, millihertz, 90);
+    ASSERT_TRUE(program->Settle());
+  };
+  // 220 Hz, then four readings an octave up: each is folded back onto 220.
+  reading(220000);
+  reading(220000);
+  for (int i = 0; i < 4; ++i) reading(440000);
+  ASSERT_DOUBLE_EQ(Display()->LastFrequency(), 220.0);
+  ASSERT_NE(Display()->Mode(), DisplayMode::Sweep);
+  ASSERT_EQ(Status(), "Standby");  // the first capture run has given up on the input
+
+  ASSERT_TRUE(program->Command(1001));
+  EXPECT_EQ(Display()->Mode(), DisplayMode::Sweep);
+  EXPECT_EQ(WaitForStatus("Input...", false), "Input...");
+  EXPECT_TRUE(ShowsOff());
+
+  // A fifth octave-up reading in a row would be taken as a change of register; after the
+  // restart it is the first of a new run and is folded back again. Kept history is what
+  // it is compared with: a cleared tracker would pass 440 on at the second.
+  for (int i = 0; i < 2; ++i) {
+    reading(440000);
+    EXPECT_DOUBLE_EQ(Display()->LastFrequency(), 220.0) << i;
+  }
+
+  // Past ten minutes from the first switch-on, still measuring; off ten from the second.
+  ASSERT_TRUE(program->AdvanceClock(10 * 60 * 1000 - 1000));
+  EXPECT_TRUE(ShowsOff());
+  ASSERT_TRUE(program->AdvanceClock(2000));
+  EXPECT_TRUE(ShowsOn());
+}
+
 TEST_F(Tuner, AboutOpensOnCtrlAClosesFourWaysAndCaptureResumes) {
   Start();
   ASSERT_EQ(WaitForStatus("Standby"), "Standby");

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -266,6 +267,49 @@ TEST_F(Readings, OnWhileMeasuringRestartsSweepTrackerCaptureAndTimer) {
   EXPECT_TRUE(ShowsOff());
   ASSERT_TRUE(program->AdvanceClock(2000));
   EXPECT_TRUE(ShowsOn());
+}
+
+// The capture thread names its status by string number; a number with no string behind it
+// empties the text rather than leaving the previous one standing.
+TEST_F(Readings, StatusTextIsTheNumberedStringOrNothing) {
+  const struct {
+    WPARAM id;
+    const char* shown;
+  } cases[] = {{101, "Input..."}, {105, ""}, {103, "On"}, {0, ""},     {104, "Standby"},
+               {100, ""},         {51, "Tonewise"},       {40019, ""}, {65535, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    PostMessage(Screen(), WM_CAPTURE_STATUS, c.id, 0);
+    ASSERT_TRUE(program->Settle());
+    EXPECT_EQ(Status(), c.shown);
+    EXPECT_TRUE(ShowsOff());  // a status never switches measuring off
+  }
+}
+
+// A plain file where the settings folder belongs: the key can be neither opened nor
+// created. The tuner still runs on the default trigger, quits cleanly, and leaves the file
+// as it found it.
+TEST_F(Tuner, RunsOnDefaultsWhenTheSettingsKeyCannotBeOpenedOrCreated) {
+  const fs::path blocker = home / "config" / "tonewise";
+  { std::ofstream(blocker) << "not a folder\n"; }
+  ASSERT_TRUE(fs::is_regular_file(blocker));
+  Start();
+  ASSERT_EQ(WaitForStatus("Standby"), "Standby");
+  EXPECT_TRUE(ShowsOff());
+  EXPECT_EQ(Slider(), 30);
+  DWORD type = 0, value = 0;
+  EXPECT_FALSE(StoredTrigger(type, value));
+  // Moving the trigger works on screen; writing it at exit goes nowhere.
+  ASSERT_TRUE(program->Key("tab"));
+  ASSERT_TRUE(program->Key("right"));
+  ASSERT_TRUE(program->Key("right"));
+  EXPECT_EQ(Slider(), 31);
+  QuitAndExpectCleanExit();
+  ASSERT_TRUE(fs::is_regular_file(blocker));
+  std::ifstream in(blocker);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "not a folder\n");
+  EXPECT_FALSE(StoredTrigger(type, value));
 }
 
 TEST_F(Tuner, AboutOpensOnCtrlAClosesFourWaysAndCaptureResumes) {

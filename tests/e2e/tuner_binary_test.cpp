@@ -331,4 +331,34 @@ TEST_F(TunerBinary, SecondStartExitsAndTheWakeUpEventSwitchesTheRunningTunerOff)
   EXPECT_FALSE(RegisteredForWakeup());
 }
 
+// The wake-up start sends Off to whatever screen is in front. The About box ignores it: the
+// tuner stays switched on and measures again once the box is closed.
+TEST_F(TunerBinary, WakeUpWhileAboutIsOpenLeavesTheTunerSwitchedOn) {
+  const fs::path woken = home / "woken";
+  const std::string script = kUntilMeasuring + "key ctrl+a\n" +
+                             "until 60000 item 1012 About Tonewise\n" + ShotCommand("about") +
+                             "until 120000 file " + woken.string() + "\n" +
+                             "until 60000 item 1012 About Tonewise\n" + kTapHeaderButton + "\n" +
+                             kUntilMeasuring + ShotCommand("resumed") + "close\n";
+  const pid_t tuner = LaunchTuner("tone:440", script);
+  ASSERT_GT(tuner, 0);
+  const auto deadline = std::chrono::steady_clock::now() + kLimit;
+  while (!fs::exists(Shot("about")) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(Shot("about")));
+  ASSERT_TRUE(RegisteredForWakeup());  // so the event below does start a tuner
+
+  // The wake-up instance returns only once the running tuner has handled its Off.
+  const pid_t event = Launch(TONEWISE_HOST_BINARY, {"wakeup"}, "none", "");
+  ASSERT_GT(event, 0);
+  EXPECT_EQ(WaitForExit(event), 0);
+  std::ofstream(woken) << "done\n";
+
+  EXPECT_EQ(WaitForExit(tuner), 0);
+  const TunerReading resumed = Read("resumed");
+  EXPECT_EQ(resumed.title, "On");
+  EXPECT_TRUE(resumed.offShown);
+  EXPECT_FALSE(resumed.onShown);
+}
+
 }  // namespace

@@ -469,4 +469,64 @@ TEST_F(Tuner, LaysTheDisplayOutForTheScreenSize) {
   }
 }
 
+// The window system takes the screen size once a process, so each size is laid out in a
+// child of its own (a death test's re-run of this binary). The child prints what it found;
+// the parent compares that line with the rule's values for the size.
+class LayoutRun : public Tuner {
+ public:
+  void TestBody() override {}
+  // "client W H | display L T W H | about build L web L logo R B T", from the headless
+  // program at `size`.
+  static void Report(const char* size) {
+    LayoutRun run;
+    run.SetUp();
+    setenv("TONEWISE_SCREEN_SIZE", size, 1);
+    run.Start();
+    RECT screen{}, display{}, client{};
+    GetWindowRect(run.Screen(), &screen);
+    GetClientRect(run.Screen(), &client);
+    GetWindowRect(run.Item(1005), &display);
+    run.program->Key("ctrl+a");
+    const HWND about = run.ScreenWith(1012);
+    RECT box{}, build{}, web{}, logo{};
+    GetWindowRect(about, &box);
+    GetWindowRect(GetDlgItem(about, 1011), &build);
+    GetWindowRect(GetDlgItem(about, 1017), &web);
+    GetWindowRect(GetDlgItem(about, 1023), &logo);
+    std::fprintf(stderr, "client %ld %ld | display %ld %ld %ld %ld | about build %ld web %ld logo %ld %ld %ld\n",
+                 static_cast<long>(client.right), static_cast<long>(client.bottom),
+                 static_cast<long>(display.left - screen.left), static_cast<long>(display.top - screen.top),
+                 static_cast<long>(display.right - display.left), static_cast<long>(display.bottom - display.top),
+                 static_cast<long>(build.left - box.left), static_cast<long>(web.left - box.left),
+                 static_cast<long>(logo.right - box.left), static_cast<long>(logo.bottom - box.top),
+                 static_cast<long>(logo.top - box.top));
+    std::error_code ignored;  // the child leaves no home behind
+    fs::remove_all(run.home, ignored);
+    std::exit(0);
+  }
+};
+
+TEST(TunerLayout, DisplayAndAboutBoxFollowTheScreenSize) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The screen's client is the screen less the title and menu bars (26 each). The display
+  // sits at (7, 32), max(W, 200) - 14 wide (so wider than a narrow screen) and
+  // max(H / 2, 160) - 39 high. The About box centres its version and web lines (212 wide)
+  // in max(W, 240) and puts its logo (45 high) 10 from the right and bottom, but never
+  // above 208, 10 below its text.
+  const struct {
+    const char* size;
+    const char* expected;  // a pattern: "|" escaped
+  } cases[] = {
+      {"240x320", "client 240 268 \\| display 7 32 226 121 \\| about build 14 web 14 logo 230 258 213\n"},
+      {"180x320", "client 180 268 \\| display 7 32 186 121 \\| about build 14 web 14 logo 170 258 213\n"},
+      {"240x300", "client 240 248 \\| display 7 32 226 121 \\| about build 14 web 14 logo 230 253 208\n"},
+      {"480x320", "client 480 268 \\| display 7 32 466 121 \\| about build 134 web 134 logo 470 258 213\n"},
+      {"240x800", "client 240 748 \\| display 7 32 226 335 \\| about build 14 web 14 logo 230 738 693\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EXIT(LayoutRun::Report(c.size), testing::ExitedWithCode(0), c.expected);
+  }
+}
+
 }  // namespace

@@ -345,6 +345,41 @@ TEST_F(Tuner, AboutOpensOnCtrlAClosesFourWaysAndCaptureResumes) {
   QuitAndExpectCleanExit();
 }
 
+// A wake-up start hands the running tuner's frame an Off. With About or Options in front
+// that box gets it and ignores it: the box stays, and closing it resumes measuring.
+TEST_F(Tuner, OffFromAWakeUpStartIsIgnoredByAnOpenAboutOrOptionsBox) {
+  Start();
+  ASSERT_EQ(WaitForStatus("Standby"), "Standby");
+  struct Box {
+    const char* what;
+    int item;  // a control only that box has
+    std::function<bool()> open;
+  } boxes[] = {
+      {"About", 1012, [&] { return program->Key("ctrl+a"); }},
+      {"Options", 1007, [&] { return program->Command(40002); }},
+  };
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(box.what);
+    ASSERT_TRUE(box.open());
+    ASSERT_NE(ScreenWith(box.item), nullptr);
+    // What the wake-up instance sends to the frame (it waits for it; posting is the same
+    // handling without the wait).
+    ASSERT_TRUE(PostMessage(Frame(), WM_COMMAND, 1002, 0));
+    ASSERT_TRUE(program->Settle());
+    EXPECT_NE(ScreenWith(box.item), nullptr);
+    ASSERT_TRUE(program->Tap(20, 320 - 13));  // Done
+    EXPECT_EQ(ScreenWith(box.item), nullptr);
+    EXPECT_EQ(WaitForStatus("Input...", false), "Input...");
+    EXPECT_TRUE(ShowsOff());
+    ASSERT_TRUE(program->AdvanceClock(3000));
+  }
+  // The same Off with the tuner screen in front does switch it off.
+  ASSERT_TRUE(PostMessage(Frame(), WM_COMMAND, 1002, 0));
+  ASSERT_TRUE(program->Settle());
+  EXPECT_TRUE(ShowsOn());
+  QuitAndExpectCleanExit();
+}
+
 TEST_F(Tuner, OptionsOpenOnlyOnTheirCommandAndCtrlDigitsDoNothing) {
   Start();
   ASSERT_EQ(WaitForStatus("Standby"), "Standby");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/memory.h"
 
@@ -10,9 +11,25 @@ NoteTracker::~NoteTracker() { entries.DeleteAll(); }
 bool NoteTracker::Reset(std::int32_t length) {
   // The ring index is taken modulo the length, so an empty ring cannot work.
   if (length < 1) return false;
+  if (entries.Count() > length) KeepNewest(length);
   historyLength = length;
   correctionCount = 0;
   return entries.SetCapacity(length);
+}
+
+void NoteTracker::KeepNewest(std::int32_t length) {
+  // A shorter ring cannot hold every entry of a longer one: the array would count more
+  // entries than its block holds. The newest estimate moves to the ring's last place, where
+  // the next Add finds it as the one before; the surplus entries are deleted.
+  std::swap(entries[newest], entries[length - 1]);
+  newest = length - 1;
+  for (std::int32_t i = length; i < entries.Count(); ++i) {
+    platform::Free(reinterpret_cast<void*>(entries[i]));
+    entries[i] = 0;
+  }
+  // Shrinking the block only fails when no allocation succeeds at all; the history is then
+  // forgotten rather than left with empty places.
+  if (!entries.SetSize(length)) entries.DeleteAll();
 }
 
 bool NoteTracker::WithinQuarterTone(double g, double f) {

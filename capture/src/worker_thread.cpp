@@ -6,6 +6,9 @@
 WorkerThread::~WorkerThread() = default;
 
 bool WorkerThread::Start(HWND window, UINT message) {
+  // A run still going is ended first: launching over it would release the handle and the
+  // stop event it uses, and leave it recording with nobody able to stop it.
+  if (!Stop()) return false;
   notifyWindow = window;
   endMessage = message;
   return Launch();

@@ -15,6 +15,12 @@ double NoteFrequency(std::int32_t n) {
 }
 
 double Hundredths(double x) {
+  // Converting to an integer is only defined for values the integer can hold. Anything
+  // larger is a whole number already (so a whole number of hundredths), and a value that is
+  // not a number or infinite has no hundredths: both come back unchanged, for the caller's
+  // check to ignore.
+  constexpr double kIntegerReach = 9.0e16;  // 100 times this still fits in 63 bits
+  if (!(std::fabs(x) < kIntegerReach)) return x;
   return static_cast<double>(static_cast<long long>(std::floor(x * 100 + 0.5))) * 0.01;
 }
 

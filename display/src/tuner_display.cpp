@@ -1,8 +1,10 @@
 #include "display/tuner_display.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "display/note_arithmetic.h"
+#include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/wide_string_runtime.h"
 #include "platform/windows.h"
@@ -34,6 +36,9 @@ TunerDisplay::TunerDisplay() : WindowClass(u"TwTunerDisplay", DefWindowProc, kCl
 LRESULT TunerDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Any timer of this window ticks the animation; the message then takes its usual way.
   if (message == WM_TIMER) OnTimerTick();
+  // The display only shows: the dialog's arrow keys pass it by instead of leaving the focus
+  // on a control that takes no keys and shows no focus.
+  if (message == WM_GETDLGCODE) return DLGC_STATIC;
   return BufferedControl::WindowProc(message, wParam, lParam);
 }
 
@@ -95,8 +100,9 @@ void TunerDisplay::ShowFrequency(double hz) {
   const double fr = Hundredths(hz);
   const double pr = Hundredths(lastFrequency);
   indicatorState = 1;
-  // Only positive frequencies have a note; the tracker's 0 means "nothing yet".
-  if (fr == pr || !(fr > 0.0)) return;
+  // Only positive frequencies have a note; the tracker's 0 means "nothing yet". A reading
+  // that is not a finite number has none either.
+  if (fr == pr || !(fr > 0.0) || !std::isfinite(fr)) return;
 
   const double t = NoteNumber(hz);
   const std::int32_t d = RoundToInt(t);
@@ -278,7 +284,8 @@ void TunerDisplay::DrawNote() {
 }
 
 void TunerDisplay::DrawNumber(double value, const Rect& area) {
-  if (RoundToInt(value) >= 1000) return;
+  // Compared before any conversion: a value too large for an integer is left undrawn too.
+  if (std::floor(value + 0.5) >= 1000.0) return;
   Rect cell;
   cell.SetPosSize(area.left, area.top, smallDigitSize.width, smallDigitSize.height);
   if (value == 0.0) {
@@ -286,9 +293,12 @@ void TunerDisplay::DrawNumber(double value, const Rect& area) {
     return;
   }
 
+  // The printer writes up to its count of characters and then the terminator, so the count
+  // leaves room for it: a value of ten characters or more is cut to nine.
   WCHAR text[10] = {};
-  _snwprintf(text, 10, u"%06.2f", value);
-  for (int i = 0; i < 10 && text[i] != 0; ++i) {
+  constexpr std::size_t kRoom = sizeof text / sizeof text[0];
+  _snwprintf(text, kRoom - 1, u"%06.2f", value);
+  for (std::size_t i = 0; i < kRoom && text[i] != 0; ++i) {
     const WCHAR c = text[i];
     if (iswdigit(c)) {
       DrawCell(cell, smallDigits, (c - u'0') * smallDigitSize.width, 0);

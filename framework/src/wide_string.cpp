@@ -16,6 +16,9 @@ namespace {
 // characters (plus the terminator), and the block keeps that size afterwards.
 constexpr std::size_t kNarrowStringRoom = 1024;
 
+// A path longer than this is not one the host can run a program from.
+constexpr DWORD kLongestModulePath = 65536;
+
 template <class Char>
 std::size_t LengthOf(const Char* text) {
   if constexpr (std::is_same_v<Char, WCHAR>) {
@@ -198,13 +201,17 @@ int BasicWideString<Char>::LoadString(UINT id) {
 
 template <class Char>
 bool BasicWideString<Char>::LoadModulePath() {
-  Reserve(MAX_PATH);
-  if (!OwnsBlock()) return false;
-  if (GetModuleFileName(nullptr, text, MAX_PATH) == 0) {
-    Clear();
-    return false;
+  // A path cut at the end of a short buffer names some other file (the wake-up registration
+  // would then be dropped as stale), so the buffer grows until the whole path fits.
+  for (DWORD room = MAX_PATH; room <= kLongestModulePath; room *= 2) {
+    Reserve(room - 1);
+    if (!OwnsBlock()) return false;
+    const DWORD length = GetModuleFileName(nullptr, text, room);
+    if (length == 0) break;
+    if (length < room) return true;
   }
-  return true;
+  Clear();
+  return false;
 }
 
 template <class Char>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/memory.h"
@@ -77,6 +78,30 @@ TEST(NoteTracker, RingIsReusedAfterItFills) {
   EXPECT_EQ(t.EntryCount(), 10);
   EXPECT_EQ(t.Add(300), 0);  // compared with the newest (201), not an old entry
   EXPECT_NEAR(t.Add(301), 300.5, 1e-12);
+}
+
+// A shorter ring after a longer one was filled (or partly filled): only as many entries as
+// the new length stay, and the newest of them is still the one the next estimate meets.
+TEST(NoteTracker, ResetToAShorterRingKeepsOnlyTheNewestEntries) {
+  const struct {
+    int stored;  // estimates added after Reset(10): 400, 401, ...
+    int length;  // the shorter ring
+  } cases[] = {{25, 3}, {10, 9}, {12, 1}, {4, 2}, {7, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " estimates, then a ring of " +
+                 std::to_string(c.length));
+    NoteTracker t;
+    ASSERT_TRUE(t.Reset(10));
+    for (int i = 0; i < c.stored; ++i) t.Add(400.0 + i);
+    const double newest = 400.0 + c.stored - 1;
+    ASSERT_TRUE(t.Reset(c.length));
+    EXPECT_EQ(t.EntryCount(), c.length);
+    if (c.length > 1) EXPECT_EQ(t.Add(newest + 1), newest + 0.5);
+    // The ring goes round within its new length.
+    for (int i = 0; i < 3 * c.length; ++i) t.Add(500.0 + i);
+    EXPECT_EQ(t.EntryCount(), c.length);
+    if (c.length > 1) EXPECT_EQ(t.Add(500.0 + 3 * c.length), 500.0 + 3 * c.length - 0.5);
+  }
 }
 
 TEST(NoteTracker, EstimateThatCannotBeStoredIsDroppedWithoutAHole) {

@@ -129,6 +129,36 @@ TEST(SpectrumAnalyser, FindsA440HzSine) {
   EXPECT_NEAR(a.Level(), 126, 3);
 }
 
+// The whole analyser's results to the last digit that reaches the screen (the millihertz
+// of the reading and the level), so a change of rounding anywhere on the way shows. A block
+// longer than the sample store gives the same reading as its first 2000 bytes.
+TEST(SpectrumAnalyser, ExactReadingsOfTheWholeAnalyser) {
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> block;
+    std::uint64_t millihertz;
+    std::int32_t level;
+  } cases[] = {
+      {"440 Hz sine", SineBuffer(440.0, 50.0), 440000, 126},
+      {"constant 128", std::vector<std::uint8_t>(2000, 128), 82031, 25},
+  };
+  SpectrumAnalyser a;
+  ASSERT_TRUE(a.Initialise());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t extra : {0u, 1000u}) {
+      std::vector<std::uint8_t> block = c.block;
+      block.resize(2000 + extra, 0);  // zeros past the store would change the spectrum
+      ASSERT_TRUE(a.Analyse(block.data(), static_cast<std::int32_t>(block.size())));
+      EXPECT_EQ(static_cast<std::uint64_t>(std::floor(a.Frequency() * 1000 + 0.5)), c.millihertz);
+      EXPECT_EQ(a.Level(), c.level);
+    }
+  }
+  // The constant buffer's peak is a whole bin (84 x 8000 / 4 / 2048): no refinement at all.
+  ASSERT_TRUE(a.Analyse(std::vector<std::uint8_t>(2000, 128).data(), 2000));
+  EXPECT_EQ(a.Frequency(), 82.03125);
+}
+
 TEST(SpectrumAnalyser, FrequenciesAcrossTheBand) {
   SpectrumAnalyser a;
   ASSERT_TRUE(a.Initialise());

@@ -198,6 +198,29 @@ TEST_F(Readings, ReadingsAreDroppedOnceSwitchedOff) {
   EXPECT_EQ(Meter(), 0);
 }
 
+// A reading's millihertz can end in the same 16 bits as a command of the screen; it is
+// still a reading: it reaches the display, and the screen stays on and running.
+TEST_F(Readings, AReadingThatLooksLikeACommandIsStillAReading) {
+  const struct {
+    WORD command;
+    WPARAM millihertz;  // in the band, low 16 bits = the command
+  } cases[] = {{1002, 6 * 65536 + 1002},    // Off: 394.218 Hz
+               {1, 4 * 65536 + 1},          // OK: 262.145 Hz
+               {2, 5 * 65536 + 2},          // Cancel: 327.682 Hz
+               {57665, 4 * 65536 + 57665}};  // Quit: 319.809 Hz
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_EQ(LOWORD(c.millihertz), c.command);
+    // Twice, so the tracker (which averages each reading with the one before) passes it on.
+    for (int i = 0; i < 2; ++i) PostMessage(Screen(), WM_CAPTURE_READING, c.millihertz, 90);
+    ASSERT_TRUE(program->Settle());
+    EXPECT_DOUBLE_EQ(Display()->LastFrequency(), static_cast<double>(c.millihertz) * 0.001);
+    EXPECT_TRUE(ShowsOff());
+    EXPECT_NE(Screen(), nullptr);
+    EXPECT_TRUE(program->Running());
+  }
+}
+
 TEST_F(Readings, SwitchesOffTenMinutesAfterSwitchOn) {
   // Readings keep coming; the clock alone decides.
   ASSERT_TRUE(program->AdvanceClock(8 * 60 * 1000));
@@ -294,6 +317,44 @@ TEST_F(Tuner, EveryRoadOutQuitsCleanlyAndSavesTheDraggedTrigger) {
     // Nothing stays registered for the wake-up event.
     EXPECT_TRUE(platform::notify::WakeupRegistrations().empty());
   }
+}
+
+// From the keyboard alone: Tab goes round the screen's stops (Off, Quit, the trigger), the
+// arrows step from Quit to the trigger past the status text, display and meter, which take
+// no keys, and on the trigger Right and Left move it a step a key. The value sticks.
+TEST_F(Tuner, TheTriggerIsReachedAndMovedFromTheKeyboard) {
+  Start();
+  ASSERT_EQ(WaitForStatus("Standby"), "Standby");
+  ASSERT_EQ(Slider(), 30);
+  ASSERT_EQ(GetFocus(), Item(1002));  // On was hidden when measuring began
+  ASSERT_TRUE(program->Key("tab"));
+  EXPECT_EQ(GetFocus(), Item(57665));
+  ASSERT_TRUE(program->Key("right"));
+  EXPECT_EQ(GetFocus(), Item(1017));
+  EXPECT_EQ(Slider(), 30);
+  for (int expected : {31, 32, 33}) {
+    ASSERT_TRUE(program->Key("right"));
+    EXPECT_EQ(Slider(), expected);
+  }
+  ASSERT_TRUE(program->Key("left"));
+  EXPECT_EQ(Slider(), 32);
+  // Round the tab stops and back: Off, Quit, then the trigger again.
+  for (int expected : {1002, 57665, 1017}) {
+    ASSERT_TRUE(program->Key("tab"));
+    EXPECT_EQ(GetFocus(), Item(expected));
+  }
+  ASSERT_TRUE(program->Key("left"));
+  EXPECT_EQ(Slider(), 31);
+  // Left from Quit comes round the group to the trigger as well.
+  ASSERT_TRUE(program->Key("shift+tab"));
+  ASSERT_EQ(GetFocus(), Item(57665));
+  ASSERT_TRUE(program->Key("left"));
+  EXPECT_EQ(GetFocus(), Item(1017));
+  EXPECT_EQ(Slider(), 31);
+  QuitAndExpectCleanExit();
+  DWORD type = 0, value = 0;
+  ASSERT_TRUE(StoredTrigger(type, value));
+  EXPECT_EQ(value, 31u);
 }
 
 TEST_F(Tuner, PausesWhileAnotherProgramIsInFront) {

@@ -57,9 +57,10 @@ class CaptureEngineTest : public ::testing::Test {
     DestroyWindow(window);
   }
 
-  // Takes posted messages until `done` says so or five seconds pass.
+  // Takes posted messages until `done` says so; false when it has not within a generous
+  // while (the capture thread answers in milliseconds, but a busy machine may hold it up).
   bool CollectUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
       MSG msg;
       while (PeekMessage(&msg, window, 0, 0, PM_REMOVE)) {
@@ -180,6 +181,32 @@ TEST_F(CaptureEngineTest, RestartOnlyAfterAStopRequestAndWithoutNewInitialisatio
   posted.clear();
   ASSERT_TRUE(StartAndWaitUntilOn());  // a second Start after a completed run
   EXPECT_EQ(CaptureEngineProbe::Analyser(engine).BitReverse(), tables);
+}
+
+TEST_F(CaptureEngineTest, StartDuringARunEndsThatRunBeforeTheNextOpensTheDevice) {
+  ASSERT_TRUE(StartAndWaitUntilOn());
+  posted.clear();
+  ASSERT_TRUE(engine.Start(window, WM_CAPTURE_ENDED));
+  ASSERT_TRUE(CollectUntil([this] { return Saw(WM_CAPTURE_STATUS, kStatusOn); }));
+  // The first run halted and said so (Standby, then its end) before the second began.
+  std::vector<UINT> order;
+  for (const MSG& m : posted) order.push_back(m.message);
+  EXPECT_EQ(order, (std::vector<UINT>{WM_CAPTURE_STATUS, WM_CAPTURE_ENDED, WM_CAPTURE_STATUS,
+                                      WM_CAPTURE_STATUS}));
+  EXPECT_EQ(Statuses(), (std::vector<WPARAM>{kStatusStandby, kStatusInput, kStatusOn}));
+  EXPECT_TRUE(source->IsRecording());
+  EXPECT_EQ(source->QueuedCount(), 10u);
+
+  // The one run left is the one Stop ends: nothing keeps recording afterwards.
+  source->Fill(Sine(440.0));
+  ASSERT_TRUE(source->CompleteNext());
+  ASSERT_TRUE(CollectUntil([this] { return !Readings().empty(); }));
+  ASSERT_TRUE(engine.Stop());
+  CollectRest();
+  EXPECT_FALSE(source->IsOpen());
+  EXPECT_EQ(Readings().size(), 1u);
+  ASSERT_FALSE(posted.empty());
+  EXPECT_EQ(posted.back().message, WM_CAPTURE_ENDED);
 }
 
 TEST_F(CaptureEngineTest, DeviceThatWillNotOpenIsTriedTenTimesThenStandby) {

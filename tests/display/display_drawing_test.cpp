@@ -216,6 +216,17 @@ TEST_F(DisplayDrawingTest, NumbersAreSixCellsOrNothing) {
   }
 }
 
+// No reading comes near it, but a value of ten printed characters ("-100000.00") must still
+// stay inside the ten-character text buffer: nine characters and the terminator.
+TEST_F(DisplayDrawingTest, TenCharacterNumberIsCutToWhatTheBufferHolds) {
+  Mark(Display(), 0, 34, 80, 48);
+  Display().DrawNumber(-100000.0, Display().ReferenceRect());  // cells from (4, 36)
+  const platform::Surface buffer = BackBuffer();
+  // The sign takes no cell; "100000.0" are the eight that remain of the nine characters.
+  EXPECT_TRUE(ShowsNumber(buffer, 4, 36, "100000.0"));
+  EXPECT_TRUE(AllColour(buffer, 52, 34, 80, 48, kRed)) << "no ninth cell";
+}
+
 TEST_F(DisplayDrawingTest, SharpCellFollowsTheNote) {
   Display().ShowFrequency(440.0);
   ASSERT_TRUE(AllColour(BackBuffer(), 28, 4, 41, 22, kBlack));

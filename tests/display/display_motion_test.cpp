@@ -158,6 +158,10 @@ TEST_F(DisplayMotionTest, ClearKeepsTheLastFrequencySoASteadyToneStaysBlank) {
 TEST_F(DisplayMotionTest, ReadingsOfZeroOnlyBlinkTheIndicator) {
   Display().ShowFrequency(0.004);  // rounds to 0.00
   Display().ShowFrequency(0.0);
+  // Nor do readings that are not a finite number.
+  Display().ShowFrequency(std::numeric_limits<double>::quiet_NaN());
+  Display().ShowFrequency(std::numeric_limits<double>::infinity());
+  Display().ShowFrequency(-std::numeric_limits<double>::infinity());
   EXPECT_EQ(Display().IndicatorState(), 1);
   EXPECT_EQ(Display().Mode(), DisplayMode::Idle);
   EXPECT_FALSE(Display().IsAnimating());

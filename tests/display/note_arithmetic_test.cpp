@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -29,6 +30,21 @@ TEST(NoteArithmetic, WorkedFrequencies) {
     EXPECT_NEAR(Hundredths(r.reference), c.reference, 1e-9) << c.hz;
     EXPECT_NEAR(Hundredths(c.hz), c.hz, 1e-9);
   }
+}
+
+// Values an integer cannot hold come back as they are instead of through an undefined
+// conversion: the display's check then ignores them (not a number, infinite) or leaves them
+// undrawn (1000 and more).
+TEST(NoteArithmetic, HundredthsOfValuesBeyondTheIntegerRange) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(std::isnan(Hundredths(std::numeric_limits<double>::quiet_NaN())));
+  EXPECT_EQ(Hundredths(inf), inf);
+  EXPECT_EQ(Hundredths(-inf), -inf);
+  EXPECT_EQ(Hundredths(1e300), 1e300);
+  EXPECT_EQ(Hundredths(-1e17), -1e17);
+  // The largest values still converted keep their exact hundredths.
+  EXPECT_EQ(Hundredths(8.9e16), 8.9e16);
+  EXPECT_DOUBLE_EQ(Hundredths(-440.004), -440.0);
 }
 
 TEST(NoteArithmetic, NoteFrequencyAndHundredths) {

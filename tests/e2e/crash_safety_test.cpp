@@ -4,7 +4,8 @@
 // must read back whole and hold either the value from before or the new one.
 //
 // TONEWISE_CRASH_KILLS and TONEWISE_CRASH_WRITER_KILLS change how many kills each test
-// makes (200 by default); TONEWISE_CRASH_SEED repeats a run's choices.
+// makes (200 by default). The kill moments are drawn from a fixed seed, so every run makes
+// the same choices; TONEWISE_CRASH_SEED picks another seed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -53,6 +54,7 @@ constexpr int kTargets[] = {95, 120, 150, 175, 205, 228};
 constexpr int kTargetCount = sizeof kTargets / sizeof kTargets[0];
 
 constexpr int kRunLimitMs = 30000;  // generous: sanitizer builds start slowly
+constexpr int kDefaultSeed = 1;
 
 int EnvInt(const char* name, int fallback) {
   const char* text = std::getenv(name);
@@ -161,10 +163,10 @@ class CrashSafety : public ::testing::Test {
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfigHome = old;
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
 
-    const int seed = EnvInt("TONEWISE_CRASH_SEED", static_cast<int>(std::random_device()() >> 1));
+    const int seed = EnvInt("TONEWISE_CRASH_SEED", kDefaultSeed);
     random.seed(static_cast<unsigned>(seed));
     RecordProperty("seed", seed);
-    std::printf("seed %d (TONEWISE_CRASH_SEED repeats this run)\n", seed);
+    std::printf("seed %d (TONEWISE_CRASH_SEED chooses another)\n", seed);
   }
 
   void TearDown() override {
@@ -284,11 +286,17 @@ TEST_F(CrashSafety, KillingTheTunerAroundItsWriteNeverLosesTheTrigger) {
   Count counts[3];
   int made = 0;
   const int wanted = EnvInt("TONEWISE_CRASH_KILLS", 200);
+  // Kills beyond the fifty that say something stop when the time budget is spent, so a
+  // slow machine or a sanitizer build makes fewer of them; the fifty are made whatever
+  // they take (runs that keep finishing before their kill end the loop after a while).
+  const int enough = std::min(wanted, 50);
   const auto budgetEnd = Clock::now() + std::chrono::seconds(100);
   DWORD current = values[kTargetCount - 1];
   int currentTarget = kTargetCount - 1;
 
-  for (int iteration = 0; made < wanted && Clock::now() < budgetEnd; ++iteration) {
+  for (int iteration = 0;
+       made < wanted && (Clock::now() < budgetEnd || (made < enough && iteration < 4 * wanted));
+       ++iteration) {
     const int next = (currentTarget + Uniform(1, kTargetCount - 1)) % kTargetCount;
     const int pick = Uniform(0, 99);
     const Moment moment =
@@ -353,7 +361,7 @@ TEST_F(CrashSafety, KillingTheTunerAroundItsWriteNeverLosesTheTrigger) {
   std::printf("kills survived: %d of %d\n", made, made);
   RecordProperty("kills", made);
   RecordProperty("mid_write_kills", midWrite);
-  EXPECT_GE(made, std::min(wanted, 50)) << "too few kills to say anything";
+  EXPECT_GE(made, enough) << "too few kills to say anything";
   EXPECT_GT(midWrite, 0) << "no kill struck while the file was being replaced";
 
   // One more start after all that: it takes no stale socket for a running tuner, saves

@@ -4,6 +4,10 @@
 #include "framework/wide_string.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -216,6 +220,38 @@ TEST(WideString, LoadCommandLineAndModulePath) {
   ASSERT_TRUE(s.LoadModulePath());
   EXPECT_EQ(platform::Utf8FromUtf16(s.Text()),
             std::filesystem::read_symlink("/proc/self/exe").string());
+}
+
+// A folder deeper than the 260 characters the program's path was once read into.
+std::filesystem::path LongFolder(const std::filesystem::path& root) {
+  std::filesystem::path folder = root;
+  for (int i = 0; i < 6; ++i) {
+    folder /= "a folder name long enough to need several of them " + std::to_string(i);
+  }
+  return folder;
+}
+
+// A copy of this test program installed under a long path runs the test above there: the
+// path it reads must be its whole real path, not one cut at some fixed length.
+TEST(WideString, LoadModulePathReadsAPathOfAnyLength) {
+  std::string root = "/tmp/tw-module-path-XXXXXX";
+  ASSERT_NE(mkdtemp(root.data()), nullptr);
+  const std::filesystem::path folder = LongFolder(root);
+  const std::filesystem::path copy = folder / "tw_framework_tests";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(std::filesystem::read_symlink("/proc/self/exe"), copy);
+  ASSERT_GT(copy.string().size(), 300u);
+
+  std::string program = copy.string();
+  std::string filter = "--gtest_filter=WideString.LoadCommandLineAndModulePath";
+  char* argv[] = {program.data(), filter.data(), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::filesystem::remove_all(root);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy read a different path than its own";
 }
 
 class WindowText : public ::testing::Test {

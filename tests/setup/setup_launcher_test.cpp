@@ -123,6 +123,10 @@ struct Failure {
   const char* message;
 };
 
+// The listing and CTest's test names show the value as this prints it: its name, the
+// same in every build (left to itself the printer dumps the bytes, pointers and all).
+void PrintTo(const Failure& c, std::ostream* os) { *os << c.name; }
+
 class LauncherFailureTest : public LauncherTest, public testing::WithParamInterface<Failure> {};
 
 const Failure kFailures[] = {

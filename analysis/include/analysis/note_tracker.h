@@ -22,7 +22,8 @@ class NoteTracker {
   NoteTracker& operator=(const NoteTracker&) = delete;
 
   // Sets the ring length and forgets any folding streak; earlier estimates are kept, so
-  // the first estimate afterwards is compared with the last one before.
+  // the first estimate afterwards is compared with the last one before. A shorter ring
+  // than the entries stored keeps the newest of them and deletes the rest.
   bool Reset(std::int32_t length);
   // The new displayed frequency, or 0.0 when there is nothing to compare with yet or the
   // estimate fits neither the previous one nor one of its harmonics.
@@ -40,6 +41,9 @@ class NoteTracker {
   TrackerEntry* Entry(std::int32_t index) const {
     return reinterpret_cast<TrackerEntry*>(entries[index]);
   }
+
+  // Cuts a ring of more than `length` entries down to `length`, keeping the newest.
+  void KeepNewest(std::int32_t length);
 
   PtrArray entries;
   std::int32_t newest = 0;

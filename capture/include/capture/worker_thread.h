@@ -12,7 +12,8 @@ class WorkerThread : public KernelHandle {
   WorkerThread() = default;
   ~WorkerThread() override;
 
-  // Launches a thread that posts `message` to `window` when it ends.
+  // Launches a thread that posts `message` to `window` when it ends. A run still going is
+  // stopped first (and waited for); false with nothing launched if that wait fails.
   bool Start(HWND window, UINT message);
   // Signals the stop event; does not wait.
   bool RequestStop();

@@ -109,6 +109,8 @@ LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;  // it only shows a value: the dialog's arrow keys pass it by
     case PBM_SETRANGE: {
       const LRESULT previous = PackedRange(*m);
       m->SetRange(LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam)));

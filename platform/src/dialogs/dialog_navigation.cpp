@@ -80,6 +80,19 @@ void Enter(HWND hDlg) {
   Command(hDlg, HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK);
 }
 
+// The arrows step through the group past the controls that only show something (they say
+// so with DLGC_STATIC): a label, a picture or a meter never holds the focus, where every
+// key after it would be spent on a control that neither shows the focus nor takes keys.
+// When the group has no other control that takes keys, the focus stays where it is.
+HWND NextKeyTakerInGroup(HWND hDlg, HWND focus, bool back) {
+  HWND next = focus;
+  for (;;) {
+    next = GetNextDlgGroupItem(hDlg, next, back ? TRUE : FALSE);
+    if (next == nullptr || next == focus) return focus;
+    if ((SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) == 0) return next;
+  }
+}
+
 // The keys the dialog manager takes; false leaves the key to the control.
 bool NavigationKey(HWND hDlg, MSG* msg) {
   const LRESULT code = DialogCode(msg->hwnd, msg);
@@ -105,7 +118,7 @@ bool NavigationKey(HWND hDlg, MSG* msg) {
       HWND focus = FocusIn(hDlg);
       if (focus == nullptr) return true;
       const bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
-      MoveFocus(GetNextDlgGroupItem(hDlg, focus, back ? TRUE : FALSE));
+      MoveFocus(NextKeyTakerInGroup(hDlg, focus, back));
       return true;
     }
     default:

@@ -44,7 +44,7 @@ void InputDevice::Opened(HWAVEIN h) {
   handle = h;
   openPending = true;
   activity::Notify(work);
-  progress.wait(lock, [this] { return !openPending; });
+  clock::WaitUntil(progress, lock, -1, [this] { return !openPending; });
 }
 
 void InputDevice::Abandon() {
@@ -93,7 +93,7 @@ void InputDevice::DeliveryLoop() {
     } else if (message == WIM_DATA) {
       ++delivered;
     }
-    progress.notify_all();
+    activity::Notify(progress);
     if (message == WIM_CLOSE) return;
   }
 }
@@ -102,7 +102,7 @@ void InputDevice::WaitDeliveredUpTo(std::uint64_t total, std::unique_lock<std::m
   // On the delivery thread itself the buffers can only go out after the current callback
   // returns; waiting there would never end.
   if (OnDeliveryThread()) return;
-  progress.wait(lock, [this, total] { return delivered >= total; });
+  clock::WaitUntil(progress, lock, -1, [this, total] { return delivered >= total; });
 }
 
 MMRESULT InputDevice::Prepare(WAVEHDR* header) {

@@ -1,5 +1,7 @@
 #include "messaging.h"
 
+#include "platform/clock.h"
+
 namespace platform::windows {
 namespace {
 
@@ -53,7 +55,10 @@ LRESULT SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       HandleIncoming(lock, *me);
       continue;
     }
-    me->wake.wait(lock, [&] { return sent->done || !me->incoming.empty(); });
+    // A host wait like any other: a program's thread waiting here for another thread's
+    // answer has nothing to do until the answer (or a message sent to it) comes.
+    platform::clock::WaitUntil(me->wake, lock, -1,
+                               [&] { return sent->done || !me->incoming.empty(); });
   }
   return sent->result;
 }

@@ -93,6 +93,32 @@ TEST_F(Navigation, ArrowsMoveWithinTheGroupUnlessTheControlWantsThem) {
   EXPECT_EQ(SendMessage(Item(kSlider), TBM_GETPOS, 0, 0), 2);
 }
 
+// The arrows never leave the focus on a control that only shows something (DLGC_STATIC):
+// the label before Quit is passed by, and a group with nothing else that takes keys keeps
+// the focus where it is.
+TEST_F(Navigation, ArrowsPassByControlsThatOnlyShow) {
+  Focus(kQuit);  // its group: the label, Quit, and the hidden and disabled buttons
+  for (int key : {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN}) {
+    SCOPED_TRACE(key);
+    Press(key);
+    EXPECT_EQ(GetFocus(), Item(kQuit));
+  }
+  // Shown and enabled, the button after Quit is reached both ways round, past the label.
+  ShowWindow(Item(kHidden), SW_SHOW);
+  Press(VK_RIGHT);
+  EXPECT_EQ(GetFocus(), Item(kHidden));
+  Press(VK_LEFT);
+  EXPECT_EQ(GetFocus(), Item(kQuit));
+  Press(VK_LEFT);
+  EXPECT_EQ(GetFocus(), Item(kHidden));
+  // A progress bar only shows a value too.
+  HWND meter = CreateWindowEx(0, PROGRESS_CLASS, u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
+                              hDlg_, nullptr, nullptr, nullptr);
+  ASSERT_NE(meter, nullptr);
+  EXPECT_EQ(SendMessage(meter, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+  DestroyWindow(meter);
+}
+
 TEST_F(Navigation, EscapeAndEnterBecomeCommands) {
   const struct {
     WORD focus;

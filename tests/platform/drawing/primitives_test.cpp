@@ -23,6 +23,10 @@ struct ShapeCase {
   std::vector<std::string> expected;
 };
 
+// The listing and CTest's test names show the value as this prints it: its name, the
+// same in every build (left to itself the printer dumps the bytes, pointers and all).
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
 class Shapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(Shapes, ExactPixels) {
@@ -159,6 +163,8 @@ struct BlitCase {
   const char* name;
   int x, y, w, h, sx, sy;
 };
+
+void PrintTo(const BlitCase& c, std::ostream* os) { *os << c.name; }
 
 class BlitClipping : public ::testing::TestWithParam<BlitCase> {};
 

@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/activity.h"
 #include "platform/clock.h"
 #include "platform/kernel_object.h"
 #include "platform/wide_string_runtime.h"
@@ -22,7 +24,43 @@ namespace {
 
 DWORD ErrorCode(LONG code) { return static_cast<DWORD>(code); }
 
-void RealPause() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+// Until every thread of the program's own is blocked in a host wait with nothing ready:
+// a waiter has started waiting, a thread that could run has run. The limit only guards
+// against a broken host.
+bool Quiet() { return platform::activity::WaitUntilQuiet(std::chrono::seconds(30)); }
+
+// Runs `wait` on a thread counted among the program's from before it starts, so that
+// Quiet() tells when it is blocked in that wait. The result is set before the thread stops
+// counting, so a wait that ended is seen to have ended.
+class Waiter {
+ public:
+  explicit Waiter(std::function<DWORD()> wait) : result(answer.get_future()) {
+    thread = std::thread([this, wait = std::move(wait),
+                          member = platform::activity::Membership::Enlist()]() mutable {
+      platform::activity::Membership mine = std::move(member);  // leaves at the end
+      mine.Adopt();
+      answer.set_value(wait());
+    });
+  }
+  ~Waiter() { thread.join(); }
+  bool Ended() const {
+    return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+  DWORD Get() { return result.get(); }
+
+ private:
+  std::promise<DWORD> answer;
+  std::future<DWORD> result;
+  std::thread thread;
+};
+
+// CreateThread with the calling thread counted among the program's for the moment, so that
+// the new thread is one of them (parked while suspended) and Quiet() waits for it too.
+HANDLE CreateCountedThread(LPTHREAD_START_ROUTINE entry, void* parameter, DWORD flags,
+                           DWORD* id = nullptr) {
+  const platform::activity::Membership creator = platform::activity::JoinCurrentThread();
+  return CreateThread(nullptr, 0, entry, parameter, flags, id);
+}
 
 struct ManualTime {
   ManualTime() { clk::UseManualTime(1000); }
@@ -121,12 +159,11 @@ TEST(WaitAny, BlockedWaiterWakesForTheObjectThatIsSet) {
   Owned a(CreateEvent(nullptr, FALSE, FALSE, nullptr));
   Owned b(CreateEvent(nullptr, FALSE, FALSE, nullptr));
   const HANDLE both[] = {a, b};
-  auto result = std::async(std::launch::async,
-                           [&] { return WaitForMultipleObjects(2, both, FALSE, INFINITE); });
-  RealPause();
-  EXPECT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  Waiter waiter([&] { return WaitForMultipleObjects(2, both, FALSE, INFINITE); });
+  EXPECT_TRUE(Quiet());
+  EXPECT_FALSE(waiter.Ended());
   SetEvent(b);
-  EXPECT_EQ(result.get(), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(waiter.Get(), WAIT_OBJECT_0 + 1);
   EXPECT_EQ(WaitForSingleObject(b, 0), WAIT_TIMEOUT);  // the waiter took it
 }
 
@@ -134,12 +171,11 @@ TEST(WaitAny, ClosingAWaitedHandleLeavesTheWaitIntact) {
   HANDLE a = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   Owned b(CreateEvent(nullptr, FALSE, FALSE, nullptr));
   const HANDLE both[] = {a, b};
-  auto result = std::async(std::launch::async,
-                           [&] { return WaitForMultipleObjects(2, both, FALSE, INFINITE); });
-  RealPause();
+  Waiter waiter([&] { return WaitForMultipleObjects(2, both, FALSE, INFINITE); });
+  EXPECT_TRUE(Quiet());
   EXPECT_TRUE(CloseHandle(a));
   SetEvent(b);
-  EXPECT_EQ(result.get(), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(waiter.Get(), WAIT_OBJECT_0 + 1);
 }
 
 TEST(Waits, TimeOutsRunOnTheHostClock) {
@@ -150,13 +186,14 @@ TEST(Waits, TimeOutsRunOnTheHostClock) {
   // A zero time-out answers at once even though manual time never moves.
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
 
-  auto result = std::async(std::launch::async, [&] { return WaitForSingleObject(event, 500); });
-  RealPause();
+  Waiter waiter([&] { return WaitForSingleObject(event, 500); });
+  EXPECT_TRUE(Quiet()) << "the waiter never started waiting";  // its time-out began at 1000
   clk::Advance(499);
-  RealPause();
-  EXPECT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  // Still waiting once it has looked at the new time: one millisecond before its end.
+  EXPECT_TRUE(Quiet());
+  EXPECT_FALSE(waiter.Ended());
   clk::Advance(1);
-  EXPECT_EQ(result.get(), WAIT_TIMEOUT);
+  EXPECT_EQ(waiter.Get(), WAIT_TIMEOUT);
   EXPECT_EQ(GetTickCount(), 1500u);
 }
 
@@ -193,11 +230,11 @@ TEST(Threads, SuspendedThreadRunsOnlyAfterResume) {
   work.code = 42;
   SetEvent(work.gate);
   DWORD id = 0;
-  Owned thread(CreateThread(nullptr, 0, &GatedWork::Entry, &work, CREATE_SUSPENDED, &id));
+  Owned thread(CreateCountedThread(&GatedWork::Entry, &work, CREATE_SUSPENDED, &id));
   ASSERT_NE(thread.handle, nullptr);
   EXPECT_NE(id, 0u);
 
-  RealPause();
+  EXPECT_TRUE(Quiet());  // had it run, it would have finished by now
   EXPECT_FALSE(work.ran);
   EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_TIMEOUT);
   DWORD code = 0;
@@ -218,12 +255,11 @@ TEST(Threads, HandleIsSignalledBeforeAndAfterTheEndAndStaysValid) {
   ASSERT_NE(thread.handle, nullptr);
 
   // A wait that starts while the thread runs returns when it ends...
-  auto early =
-      std::async(std::launch::async, [&] { return WaitForSingleObject(thread, INFINITE); });
-  RealPause();
-  EXPECT_EQ(early.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  Waiter early([&] { return WaitForSingleObject(thread, INFINITE); });
+  EXPECT_TRUE(Quiet());
+  EXPECT_FALSE(early.Ended());
   SetEvent(work.gate);
-  EXPECT_EQ(early.get(), WAIT_OBJECT_0);
+  EXPECT_EQ(early.Get(), WAIT_OBJECT_0);
   // ...and waits after the end return at once, every time.
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
@@ -242,10 +278,10 @@ TEST(Threads, ClosingTheHandleLeavesTheThreadRunning) {
 TEST(Threads, NeverResumedThreadDoesNotRunOnceItsHandleIsClosed) {
   GatedWork work;
   SetEvent(work.gate);
-  HANDLE thread = CreateThread(nullptr, 0, &GatedWork::Entry, &work, CREATE_SUSPENDED, nullptr);
+  HANDLE thread = CreateCountedThread(&GatedWork::Entry, &work, CREATE_SUSPENDED);
   ASSERT_NE(thread, nullptr);
   EXPECT_TRUE(CloseHandle(thread));
-  RealPause();
+  EXPECT_TRUE(Quiet());  // it has ended, or waits still: either way it had its chance to run
   EXPECT_FALSE(work.ran);
 }
 

@@ -33,6 +33,8 @@ using tw_test::ChildProcess;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kStartMs = 20000;  // generous: sanitizer builds start slowly
+// For a report or an answer that normally comes in milliseconds: only the failure guard.
+constexpr int kAnswerMs = 20000;
 
 std::vector<std::string> SocketsIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -95,12 +97,15 @@ struct RawOutcome {
 RawOutcome RawExchange(const std::string& path, const Bytes& bytes, bool endWriting) {
   RawOutcome outcome;
   Socket s;
-  if (ConnectTo(path, platform::clock::Now() + 2000, s) != ConnectResult::Connected) return outcome;
+  if (ConnectTo(path, platform::clock::Now() + kAnswerMs, s) != ConnectResult::Connected) {
+    return outcome;
+  }
   outcome.connected = true;
-  WriteAll(s.Get(), bytes.data(), bytes.size(), platform::clock::Now() + 2000);
+  WriteAll(s.Get(), bytes.data(), bytes.size(), platform::clock::Now() + kAnswerMs);
   if (endWriting) ::shutdown(s.Get(), SHUT_WR);
   std::uint8_t header[wire::kHeaderSize];
-  const IoResult got = ReadExact(s.Get(), header, sizeof header, platform::clock::Now() + 10000);
+  const IoResult got =
+      ReadExact(s.Get(), header, sizeof header, platform::clock::Now() + kAnswerMs);
   if (got == IoResult::Closed) {
     outcome.dropped = true;
     return outcome;
@@ -108,7 +113,7 @@ RawOutcome RawExchange(const std::string& path, const Bytes& bytes, bool endWrit
   wire::Header h;
   if (got != IoResult::Ok || !wire::DecodeHeader(header, h)) return outcome;
   Bytes payload(h.length);
-  if (ReadExact(s.Get(), payload.data(), payload.size(), platform::clock::Now() + 2000) !=
+  if (ReadExact(s.Get(), payload.data(), payload.size(), platform::clock::Now() + kAnswerMs) !=
       IoResult::Ok) {
     return outcome;
   }
@@ -142,10 +147,11 @@ TEST_F(BetweenPrograms, FindSendAndPostReachTheOtherProgramsWindow) {
   // The caller waits until the handler has run: its report is there before the result.
   EXPECT_EQ(SendMessage(ha, WM_COMMAND, 1002, 0), 6002);
   EXPECT_EQ(a.ReadLine(0), "command 1002 0");
-  EXPECT_EQ(b.ReadLine(100), "") << "only the window sent to hears it";
+  EXPECT_EQ(b.ReadLine(0), "") << "only the window sent to hears it";
 
+  // Had the send reached B after all, its report would come before this one.
   EXPECT_TRUE(PostMessage(hb, WM_COMMAND, MAKEWPARAM(1004, 1), 0));
-  EXPECT_EQ(b.WaitForLine("command", 5000), "command 66540 0");
+  EXPECT_EQ(b.WaitForLine("command", kAnswerMs), "command 66540 0");
 }
 
 TEST_F(BetweenPrograms, SendWaitsForASlowHandlerLongerThanTheSilenceLimit) {
@@ -238,7 +244,7 @@ TEST_F(BetweenPrograms, SetForegroundBringsTheOtherProgramForward) {
   bool activated = false;
   bool raised = false;
   while (!(activated && raised)) {
-    const std::string line = child.ReadLine(5000);
+    const std::string line = child.ReadLine(kAnswerMs);
     if (line.empty()) break;
     activated = activated || line == "activate 1";
     raised = raised || line == "foreground";
@@ -296,7 +302,7 @@ TEST_F(BetweenPrograms, ASocketLeftByADeadProgramIsRemovedAndFindsNothing) {
   const HWND h = FindWindow(u"TwMainWnd", u"Doomed");
   ASSERT_NE(h, nullptr);
   child.Kill(SIGKILL);
-  ASSERT_NE(child.Wait(10000), -1);
+  ASSERT_NE(child.Wait(kAnswerMs), -1);
   ASSERT_TRUE(fs::exists(lastSocket)) << "a killed program leaves its socket";
 
   EXPECT_EQ(FindWindow(u"TwMainWnd", nullptr), nullptr);
@@ -420,7 +426,7 @@ TEST_F(BetweenPrograms, AListenerOfAnotherUserIsNotAsked) {
   const RawOutcome raw = RawExchange(planted, FindFrame(), false);
   ASSERT_TRUE(raw.reply.has_value());
   EXPECT_EQ(raw.reply->status, wire::Status::Done);
-  ASSERT_EQ(impostor.ReadLine(5000), "asked");
+  ASSERT_EQ(impostor.ReadLine(kAnswerMs), "asked");
 
   // The search does not ask it, nor take it for a program that died: it finds our own
   // program's window and nothing of the other user's.
@@ -462,8 +468,8 @@ TEST_F(BetweenPrograms, AHostedProgramListensForItsLifetime) {
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(SocketsIn(folder).size(), 1u);
   EXPECT_TRUE(PostMessage(h, WM_CLOSE, 0, 0));
-  EXPECT_EQ(child.WaitForLine("close", 5000), "close");
-  const int status = child.Wait(15000);
+  EXPECT_EQ(child.WaitForLine("close", kAnswerMs), "close");
+  const int status = child.Wait(kAnswerMs);
   ASSERT_NE(status, -1);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(SocketsIn(folder).empty()) << "the socket goes with the program";

@@ -136,14 +136,37 @@ TEST_F(WakeupRegistrationTest, ConcurrentRegistrationsAreAllKept) {
                                                   "/opt/prog6", "/opt/prog7"}));
 }
 
-TEST_F(WakeupRegistrationTest, UnwritableFolderIsReportedNotIgnored) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-  fs::create_directories(root + "/tonewise");
-  fs::permissions(root + "/tonewise", fs::perms::owner_read | fs::perms::owner_exec);
-  SetLastError(0);
-  EXPECT_FALSE(CeRunAppAtEvent(u"/a/prog", NOTIFICATION_EVENT_WAKEUP));
-  EXPECT_NE(GetLastError(), 0u);
-  fs::permissions(root + "/tonewise", fs::perms::owner_all);
+TEST_F(WakeupRegistrationTest, AListThatCannotBeWrittenIsReportedNotIgnored) {
+  // Ways the list cannot be written that stop the superuser too, as the tests run as root
+  // where permissions would not.
+  struct Case {
+    const char* what;
+    std::string blocked;  // made a plain file or a folder, in the way of the list
+    bool folder;
+  };
+  const Case cases[] = {
+      {"a plain file where the folder should be", root + "/tonewise", false},
+      {"a folder where the list should be", file, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root + "/tonewise");
+    if (c.folder) {
+      fs::create_directories(c.blocked);
+    } else {
+      std::ofstream(c.blocked) << "in the way\n";
+    }
+    SetLastError(0);
+    EXPECT_FALSE(CeRunAppAtEvent(u"/a/prog", NOTIFICATION_EVENT_WAKEUP));
+    EXPECT_NE(GetLastError(), 0u);
+    EXPECT_EQ(platform::notify::WakeupRegistrations(), std::vector<std::string>{});
+    if (!c.folder) {
+      std::ifstream in(c.blocked);
+      std::stringstream kept;
+      kept << in.rdbuf();
+      EXPECT_EQ(kept.str(), "in the way\n");
+    }
+  }
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST(WindowMode, TheWindowShowsTheScreenAndASignalClosesItInOrder) {
   const long expected = (kButtonRect.right - kButtonRect.left) *
                         (kButtonRect.bottom - kButtonRect.top) * kZoom * kZoom;
   long seen = -1;
-  const auto drawn = Clock::now() + std::chrono::seconds(10);
+  const auto drawn = Clock::now() + std::chrono::seconds(20);
   while (Clock::now() < drawn) {
     seen = CountOnDesktop(dir / "desktop.png", kRed);
     if (seen == expected) break;
@@ -108,7 +108,7 @@ TEST(WindowMode, TheWindowShowsTheScreenAndASignalClosesItInOrder) {
                               std::to_string(y) + " click 1 >/dev/null 2>&1";
     EXPECT_EQ(std::system(click.c_str()), 0);
     long blue = -1;
-    const auto clicked = Clock::now() + std::chrono::seconds(10);
+    const auto clicked = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < clicked) {
       blue = CountOnDesktop(dir / "desktop.png", kBlue);
       if (blue == expected) break;
@@ -120,7 +120,7 @@ TEST(WindowMode, TheWindowShowsTheScreenAndASignalClosesItInOrder) {
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   int status = 0;
   pid_t done = 0;
-  const auto closed = Clock::now() + std::chrono::seconds(10);
+  const auto closed = Clock::now() + std::chrono::seconds(20);
   while ((done = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < closed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -21,22 +21,24 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# Xvfb writes the display number it picked to the given descriptor once it is ready.
+# Xvfb writes the display number it picked to the given descriptor once it is ready. It is
+# looked for until then, or until Xvfb ends, for at most a generous while (a busy machine
+# can take seconds to start it).
 Xvfb -displayfd 3 -screen 0 480x640x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 1 500); do
-  [[ -s $work/display ]] && break
+deadline=$((SECONDS + 30))
+until [[ -s $work/display ]]; do
   if ! kill -0 "$xvfb_pid" 2>/dev/null; then
     echo "with-xvfb.sh: Xvfb did not start:" >&2
     cat "$work/xvfb.log" >&2
     exit 1
   fi
+  if ((SECONDS >= deadline)); then
+    echo "with-xvfb.sh: Xvfb gave no display number within 30 seconds" >&2
+    exit 1
+  fi
   sleep 0.01
 done
-if [[ ! -s $work/display ]]; then
-  echo "with-xvfb.sh: Xvfb gave no display number" >&2
-  exit 1
-fi
 
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_VIDEODRIVER=x11

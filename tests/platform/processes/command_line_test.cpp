@@ -11,10 +11,15 @@ using platform::processes::SplitCommandLine;
 namespace {
 
 struct LineCase {
+  const char* name;
   std::string line;
   std::string program;
   std::vector<std::string> arguments;
 };
+
+// The listing and CTest's test names show the value as this prints it: its name, the
+// same in every build (left to itself the printer dumps the bytes, pointers and all).
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitCommandLineTest : public testing::TestWithParam<LineCase> {};
 
@@ -29,31 +34,36 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, SplitCommandLineTest,
     testing::Values(
         // The launcher's shape: quoted program and quoted ini path, both with spaces.
-        LineCase{R"("/opt/my app/manager" "/home/u/Setup folder/Setup.ini")", "/opt/my app/manager",
-                 {"/home/u/Setup folder/Setup.ini"}},
-        LineCase{"prog a b", "prog", {"a", "b"}},
-        LineCase{"  \tprog\t a  ", "prog", {"a"}},
-        LineCase{"", "", {}},
+        LineCase{"QuotedProgramAndIniWithSpaces",
+                 R"("/opt/my app/manager" "/home/u/Setup folder/Setup.ini")",
+                 "/opt/my app/manager", {"/home/u/Setup folder/Setup.ini"}},
+        LineCase{"PlainWords", "prog a b", "prog", {"a", "b"}},
+        LineCase{"BlanksAround", "  \tprog\t a  ", "prog", {"a"}},
+        LineCase{"Empty", "", "", {}},
         // A quoted part may sit inside the program token; unquoted spaces end it.
-        LineCase{R"("/a b"/c d)", "/a b/c", {"d"}},
-        LineCase{"/opt/my app", "/opt/my", {"app"}},
+        LineCase{"QuotedPartInsideTheProgram", R"("/a b"/c d)", "/a b/c", {"d"}},
+        LineCase{"UnquotedSpaceEndsTheProgram", "/opt/my app", "/opt/my", {"app"}},
         // Backslashes are plain characters in the program token, even before a quote...
-        LineCase{R"("C:\dir\\" x)", R"(C:\dir\\)", {"x"}},
+        LineCase{"BackslashesPlainInTheProgram", R"("C:\dir\\" x)", R"(C:\dir\\)", {"x"}},
         // ...but not in an argument: the pair becomes one and the quote closes.
-        LineCase{R"(p "C:\dir\\" x)", "p", {R"(C:\dir\)", "x"}},
+        LineCase{"BackslashPairInAnArgument", R"(p "C:\dir\\" x)", "p", {R"(C:\dir\)", "x"}},
         // The run-time documentation's own examples.
-        LineCase{R"(p "a b c" d e)", "p", {"a b c", "d", "e"}},
-        LineCase{R"(p "ab\"c" "\\" d)", "p", {R"(ab"c)", R"(\)", "d"}},
-        LineCase{R"(p a\\\b d"e f"g h)", "p", {R"(a\\\b)", "de fg", "h"}},
-        LineCase{R"(p a\\\"b c d)", "p", {R"(a\"b)", "c", "d"}},
-        LineCase{R"(p a\\\\"b c" d e)", "p", {R"(a\\b c)", "d", "e"}},
+        LineCase{"QuotedArgument", R"(p "a b c" d e)", "p", {"a b c", "d", "e"}},
+        LineCase{"EscapedQuoteAndLoneBackslash", R"(p "ab\"c" "\\" d)", "p",
+                 {R"(ab"c)", R"(\)", "d"}},
+        LineCase{"BackslashesBeforeALetter", R"(p a\\\b d"e f"g h)", "p",
+                 {R"(a\\\b)", "de fg", "h"}},
+        LineCase{"OddBackslashesBeforeAQuote", R"(p a\\\"b c d)", "p", {R"(a\"b)", "c", "d"}},
+        LineCase{"EvenBackslashesBeforeAQuote", R"(p a\\\\"b c" d e)", "p",
+                 {R"(a\\b c)", "d", "e"}},
         // Two quotes inside a quoted part: one literal quote, and the part goes on.
-        LineCase{R"(p a"b"" c d)", "p", {R"(ab" c d)"}},
-        LineCase{R"(p """")", "p", {R"(")"}},
+        LineCase{"DoubledQuoteInsideQuotes", R"(p a"b"" c d)", "p", {R"(ab" c d)"}},
+        LineCase{"FourQuotes", R"(p """")", "p", {R"(")"}},
         // Empty arguments, and a line that ends inside quotes.
-        LineCase{R"(p "" x "")", "p", {"", "x", ""}},
-        LineCase{R"(p "a b)", "p", {"a b"}},
-        LineCase{"p a\\", "p", {"a\\"}}));
+        LineCase{"EmptyArguments", R"(p "" x "")", "p", {"", "x", ""}},
+        LineCase{"LineEndsInsideQuotes", R"(p "a b)", "p", {"a b"}},
+        LineCase{"TrailingBackslash", "p a\\", "p", {"a\\"}}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST(SplitCommandLine, KeepsLinesLongerThanAPath) {
   const std::string folder = "/tmp/" + std::string(150, 'f') + " with spaces";

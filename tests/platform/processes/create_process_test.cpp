@@ -145,6 +145,10 @@ struct FailureCase {
   DWORD error;
 };
 
+// The listing and CTest's test names show the value as this prints it: its name, the
+// same in every build (left to itself the printer dumps the bytes, pointers and all).
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class CreateProcessFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(CreateProcessFailure, SetsTheErrorWithASystemText) {

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
+#include "platform/activity.h"
+
+namespace act = platform::activity;
 namespace clk = platform::clock;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -14,18 +19,24 @@ struct ManualTime {
   ~ManualTime() { clk::UseRealTime(); }
 };
 
+// Until every thread counted among the program's is blocked in its wait with nothing
+// ready; the limit only guards against a broken host.
+bool Quiet() { return act::WaitUntilQuiet(30s); }
+
 TEST(Clock, RealTimeMovesForward) {
   const clk::Millis a = clk::Now();
   clk::SleepFor(20);
   const clk::Millis b = clk::Now();
   EXPECT_GE(b - a, 20);
-  EXPECT_LT(b - a, 2000);
+  // Milliseconds, not some finer unit: a busy machine may stretch the sleep by seconds,
+  // but never to the 20000 a clock in microseconds would show.
+  EXPECT_LT(b - a, 10000);
 }
 
 TEST(Clock, ManualTimeStandsStillUntilAdvanced) {
   ManualTime manual;
   EXPECT_EQ(clk::Now(), 1000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));  // real time passing is the point
   EXPECT_EQ(clk::Now(), 1000);
   clk::Advance(250);
   EXPECT_EQ(clk::Now(), 1250);
@@ -34,14 +45,16 @@ TEST(Clock, ManualTimeStandsStillUntilAdvanced) {
 TEST(Clock, SleepEndsWhenManualTimeReachesItsDeadline) {
   ManualTime manual;
   std::atomic<bool> woke{false};
-  std::thread sleeper([&] {
+  std::thread sleeper([&, member = act::Membership::Enlist()]() mutable {
+    act::Membership mine = std::move(member);  // counted until it has woken
+    mine.Adopt();
     clk::SleepFor(600000);  // ten minutes of host time
     woke = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(Quiet());  // asleep, its ten minutes counted from 1000
   EXPECT_FALSE(woke);
   clk::Advance(599999);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(Quiet());  // a sleep that ends before 601000 has ended by now
   EXPECT_FALSE(woke);
   clk::Advance(1);
   sleeper.join();
@@ -52,16 +65,21 @@ TEST(Clock, WaitUntilReturnsAsSoonAsReady) {
   std::mutex m;
   std::condition_variable cv;
   bool ready = false;
-  std::thread setter([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::lock_guard<std::mutex> lock(m);
-    ready = true;
-    cv.notify_all();
-  });
-  std::unique_lock<std::mutex> lock(m);
-  EXPECT_TRUE(clk::WaitUntil(cv, lock, -1, [&] { return ready; }));
-  lock.unlock();
-  setter.join();
+  std::unique_lock<std::mutex> lock(m, std::defer_lock);
+  {
+    // This thread counts among the program's, so the setter sees when it is blocked.
+    const act::Membership member = act::JoinCurrentThread();
+    std::thread setter([&] {
+      EXPECT_TRUE(Quiet());
+      std::lock_guard<std::mutex> hold(m);
+      ready = true;
+      act::Notify(cv);
+    });
+    lock.lock();
+    EXPECT_TRUE(clk::WaitUntil(cv, lock, -1, [&] { return ready; }));
+    lock.unlock();
+    setter.join();
+  }
   lock.lock();
   const clk::Millis start = clk::Now();
   EXPECT_FALSE(clk::WaitUntil(cv, lock, start + 15, [] { return false; }));

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "callback_log.h"
+#include "platform/activity.h"
 #include "platform/audio_source.h"
 #include "platform/clock.h"
 #include "platform/wavein.h"
@@ -70,9 +71,15 @@ class Recording {
     waveInReset(hwi);
     waveInClose(hwi);
   }
+  // Opened by a thread counted among the program's for the moment, so that the device's
+  // threads are too, and Settle() waits for them.
   MMRESULT Open() {
     const WAVEFORMATEX format = TunerFormat();
-    const MMRESULT r = waveInOpen(&hwi, WAVE_MAPPER, &format, log.Callback(), log.Instance(), CALLBACK_FUNCTION);
+    MMRESULT r;
+    {
+      const platform::activity::Membership opener = platform::activity::JoinCurrentThread();
+      r = waveInOpen(&hwi, WAVE_MAPPER, &format, log.Callback(), log.Instance(), CALLBACK_FUNCTION);
+    }
     if (r != MMSYSERR_NOERROR) return r;
     for (auto& s : slots) {
       if (waveInPrepareHeader(hwi, &s->header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return MMSYSERR_ERROR;
@@ -92,8 +99,10 @@ std::vector<std::uint8_t> FirstSamples(platform::AudioSource& source, std::size_
   return out;
 }
 
-// Lets the host threads run for a moment of real time, for checks that nothing happened.
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
+// Until the device's threads are blocked with nothing ready: whatever the host time so far
+// makes them do, they have done. For checks that nothing (more) happened; the limit only
+// guards against a broken host.
+bool Settle() { return platform::activity::WaitUntilQuiet(std::chrono::seconds(30)); }
 
 TEST(WaveInSources, InputsThatCannotOpenFailWithAnErrorCode) {
   struct Case {
@@ -131,14 +140,14 @@ TEST(WaveInSources, DemoIsRecordedAQuarterSecondPerQuarterSecondOfHostTime) {
   EXPECT_EQ(waveInGetNumDevs(), 1u);
 
   clk::Advance(1000);  // time before the start does not count
-  Settle();
+  ASSERT_TRUE(Settle());
   ASSERT_EQ(waveInStart(rec.hwi), MMSYSERR_NOERROR);
   clk::Advance(249);
-  Settle();
+  ASSERT_TRUE(Settle());
   EXPECT_TRUE(rec.log.Data().empty());
   clk::Advance(1);
   ASSERT_TRUE(rec.log.WaitForData(1));
-  Settle();
+  ASSERT_TRUE(Settle());
   ASSERT_EQ(rec.log.Data().size(), 1u);
 
   clk::Advance(250);
@@ -154,7 +163,7 @@ TEST(WaveInSources, DemoIsRecordedAQuarterSecondPerQuarterSecondOfHostTime) {
   // Stopped, the source records nothing however much time passes.
   ASSERT_EQ(waveInStop(rec.hwi), MMSYSERR_NOERROR);
   clk::Advance(5000);
-  Settle();
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(rec.log.Data().size(), 2u);
 }
 

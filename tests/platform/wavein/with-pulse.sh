@@ -46,6 +46,7 @@ HOME=$runtime pulseaudio --daemonize=no -n --exit-idle-time=-1 --realtime=no \
   -L "module-null-sink sink_name=ci_sink rate=48000" >"$runtime/server.log" 2>&1 &
 pids+=($!)
 
+# Each wait is for a condition, with a generous limit: a busy machine can take seconds.
 wait_for() {  # wait_for SECONDS COMMAND...: polls until the command succeeds
   local limit=$1; shift
   local deadline=$((SECONDS + limit))
@@ -58,7 +59,7 @@ wait_for() {  # wait_for SECONDS COMMAND...: polls until the command succeeds
     sleep 0.05
   done
 }
-wait_for 10 pactl info
+wait_for 30 pactl info
 
 # The null sink's monitor is what "the default input" records.
 pactl set-default-source ci_sink.monitor
@@ -68,7 +69,7 @@ pactl set-default-source ci_sink.monitor
 # makes it render in small blocks from now on.
 parec --latency-msec=20 -d ci_sink.monitor >/dev/null 2>&1 &
 pids+=($!)
-wait_for 10 sh -c 'pactl list short source-outputs | grep -q .'
+wait_for 30 sh -c 'pactl list short source-outputs | grep -q .'
 pactl suspend-sink ci_sink 1
 pactl suspend-sink ci_sink 0
 
@@ -77,7 +78,7 @@ if [ -n "${WITH_PULSE_FILE:-}" ]; then
   sox -q "$WITH_PULSE_FILE" -t raw -r 48000 -e signed-integer -b 16 -c 1 - repeat 1800 2>/dev/null |
     pacat --playback -d ci_sink --format=s16le --rate=48000 --channels=1 --latency-msec=20 2>/dev/null &
   pids+=($!)
-  wait_for 10 sh -c 'pactl list short sink-inputs | grep -q .'
+  wait_for 30 sh -c 'pactl list short sink-inputs | grep -q .'
   hz=0
 elif [ "$hz" != 0 ]; then
   # An hour of tone at half scale, far longer than any test; stopped at the end.
@@ -85,7 +86,7 @@ elif [ "$hz" != 0 ]; then
     pacat --playback -d ci_sink --format=s16le --rate=48000 --channels=1 --latency-msec=20 2>/dev/null &
   pids+=($!)
   # The tone is flowing once the sink has an input.
-  wait_for 10 sh -c 'pactl list short sink-inputs | grep -q .'
+  wait_for 30 sh -c 'pactl list short sink-inputs | grep -q .'
 fi
 
 # Under the thread checker, leave out reports from inside the sound server's client library.

@@ -97,7 +97,7 @@ TEST_F(Input, InputAndHostFocusReachTheOwningThread) {
     // Showing the worker's window activated it; the stylus and keys follow.
     ASSERT_TRUE(InjectMouse(MouseKind::Down, 110, 110));
     InjectMouse(MouseKind::Up, 110, 110);
-    while (Log().Only({WM_LBUTTONUP}).empty()) std::this_thread::yield();
+    ASSERT_TRUE(Eventually([] { return !Log().Only({WM_LBUTTONUP}).empty(); }));
     const auto taps = Log().Only({WM_LBUTTONDOWN});
     ASSERT_EQ(taps.size(), 1u);
     EXPECT_EQ(taps[0].hwnd, worker.hwnd());

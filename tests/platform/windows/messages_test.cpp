@@ -70,19 +70,22 @@ TEST_F(Messages, ThreadsSendingToEachOtherDoNotDeadlock) {
   }
   // The last posted request still sends to this thread: answer it before stopping.
   MSG m;
-  while (Log().Count(mine, WM_APP + 1) < 201) PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+  ASSERT_TRUE(Eventually([&] {
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    return Log().Count(mine, WM_APP + 1) >= 201;
+  }));
 }
 
 TEST_F(Messages, SentMessagesAreHandledBeforePostedOnes) {
   HWND w = Make(0, 0, 0, 10, 10);
   PostMessage(w, WM_APP, 0, 0);
-  std::atomic<bool> sending{false};
-  std::thread sender([&] {
-    sending = true;
+  // The sender counts among the program's threads, so it is known once it waits for the
+  // answer, its message queued behind the posted one.
+  std::thread sender([&, member = platform::activity::Membership::Enlist()]() mutable {
+    member.Adopt();
     SendMessage(w, WM_APP + 1, 0, 0);
   });
-  while (!sending) std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the send is queued by now
+  ASSERT_TRUE(Quiet());
   MSG m;
   ASSERT_GT(GetMessage(&m, nullptr, 0, 0), 0);
   EXPECT_EQ(m.message, WM_APP);
@@ -213,8 +216,10 @@ TEST_F(Messages, DispatchingATimerWithACallbackCallsTheCallbackInstead) {
 
 TEST_F(Messages, WaitMessageReturnsWhenAnotherThreadPosts) {
   HWND w = Make(0, 0, 0, 10, 10);
+  // This thread counts among the program's, so the post comes only once it is blocked.
+  const platform::activity::Membership member = platform::activity::JoinCurrentThread();
   std::thread poster([w] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Quiet());
     PostMessage(w, WM_APP, 0, 0);
   });
   EXPECT_TRUE(WaitMessage());

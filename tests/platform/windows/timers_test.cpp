@@ -73,8 +73,10 @@ TEST_F(Timers, SettingAgainReplacesAndDestroyingKillsThem) {
 TEST_F(Timers, ABlockedGetMessageWakesWhenATimerFallsDue) {
   HWND w = Make(0, 0, 0, 10, 10);
   SetTimer(w, 2, 100, nullptr);
+  // This thread counts among the program's, so the clock moves only once it is blocked.
+  const platform::activity::Membership member = platform::activity::JoinCurrentThread();
   std::thread clockMover([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Quiet());
     clk::Advance(100);
   });
   MSG m;

@@ -4,6 +4,7 @@
 // handler that answers some messages itself.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/activity.h"
 #include "platform/clock.h"
 #include "platform/windows.h"
 
@@ -108,6 +110,22 @@ class WindowTest : public ::testing::Test {
 };
 
 constexpr UINT kStop = WM_APP + 99;
+
+// Runs `step` until it says what another thread brings about has happened; false when it
+// has not within a generous while, the failure guard for a broken host.
+template <class Step>
+bool Eventually(Step step) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!step()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// Until every thread counted among the program's (activity.h) is blocked in a host wait
+// with nothing ready; the limit only guards against a broken host.
+inline bool Quiet() { return platform::activity::WaitUntilQuiet(std::chrono::seconds(30)); }
 
 // A thread that owns one window and runs the usual message loop until kStop arrives.
 class Worker {

@@ -197,6 +197,10 @@ struct BadIni {
   std::string expected;  // in stderr; "@" stands for the ini's path
 };
 
+// The listing and CTest's test names show the value as this prints it: its name, the
+// same in every build (left to itself the printer dumps the bytes, pointers and all).
+void PrintTo(const BadIni& c, std::ostream* os) { *os << c.name; }
+
 class AppmgrBadIni : public AppmgrTest, public testing::WithParamInterface<BadIni> {};
 
 TEST_P(AppmgrBadIni, FailsClearlyAndInstallsNothing) {
@@ -286,11 +290,13 @@ TEST_F(AppmgrTest, IncompleteDescriptionsAreRefused) {
 }
 
 TEST_F(AppmgrTest, UnreadableIniIsReported) {
-  std::vector<std::string> unreadable{root + "/no such Setup.ini", payload};  // missing; a folder
-  if (geteuid() != 0) {  // permissions do not stop the superuser
-    WriteFile(root + "/locked.ini", kGoodIni, 0000);
-    unreadable.push_back(root + "/locked.ini");
-  }
+  // Missing; a folder; a path through a plain file; a name longer than any the file
+  // system keeps. (Not a file without read permission: that stops no superuser, and the
+  // tests run as root.)
+  WriteFile(root + "/plain", kGoodIni);
+  const std::string unreadable[] = {root + "/no such Setup.ini", payload,
+                                    root + "/plain/Setup.ini",
+                                    root + "/" + std::string(NAME_MAX + 1, 'S') + ".ini"};
   for (const std::string& ini : unreadable) {
     const Result r = Run({"--prefix", prefix, ini});
     EXPECT_EQ(r.exitCode, 1) << ini;

@@ -1,5 +1,6 @@
 // Runs the real tonewise-analyse binary as a user would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/wait.h>
 
@@ -40,7 +41,8 @@ class AnalyseCli : public ::testing::Test {
 
   CliResult Analyse(const std::string& args) {
     const fs::path out = dir / "stdout", err = dir / "stderr";
-    const std::string command = std::string(TONEWISE_ANALYSE) + " " + args + " >" +
+    // A generous limit, so an input that made the tool hang fails its case (status 124).
+    const std::string command = "timeout 120 " + std::string(TONEWISE_ANALYSE) + " " + args + " >" +
                                 out.string() + " 2>" + err.string() + " </dev/null";
     const int raw = std::system(command.c_str());
     CliResult r;
@@ -184,6 +186,24 @@ TEST_F(AnalyseCli, BadInputGivesOneLineAndStatusTwo) {
     EXPECT_TRUE(r.out.empty()) << args;
     ASSERT_FALSE(r.err.empty()) << args;
     EXPECT_EQ(r.err.rfind("tonewise-analyse: ", 0), 0u) << args << ": " << r.err;
+  }
+}
+
+// The message says what is wrong in terms the user can act on: the real limit, or what
+// stands in a sound file's place (a pipe is refused, never waited on).
+TEST_F(AnalyseCli, MessagesNameTheLimitOrWhatIsThere) {
+  const fs::path pipe = dir / "pipe.wav";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {"--seconds 1e6 demo", "--seconds 1e6: not a number of seconds above 0 and at most 86400 (a day)"},
+      {"--seconds 0 demo", "--seconds 0: not a number of seconds above 0 and at most 86400 (a day)"},
+      {pipe.string(), pipe.string() + ": is a named pipe, not a sound file"},
+      {dir.string(), dir.string() + ": is a directory, not a sound file"},
+  };
+  for (const auto& [args, message] : cases) {
+    const CliResult r = Analyse(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.err.find(message), std::string::npos) << args << ": " << r.err;
   }
 }
 

@@ -71,7 +71,8 @@ std::string ParseArguments(int argc, char** argv, Options& o) {
         return std::string("--trigger ") + v + ": not a whole number from 0 to 100";
       }
       if (a == "--seconds" && !ParseSeconds(v, o.seconds)) {
-        return std::string("--seconds ") + v + ": not a positive number of seconds";
+        return std::string("--seconds ") + v +
+               ": not a number of seconds above 0 and at most 86400 (a day)";
       }
     } else if (a == "--") {
       if (i + 1 < argc && o.source.empty()) o.source = argv[++i];

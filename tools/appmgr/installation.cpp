@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -31,11 +32,39 @@ void Installation::Complain(int line, const std::string& message) const {
   }
 }
 
+namespace {
+
+// `path` with every link and "." or ".." resolved, or empty when it cannot be.
+std::string Resolved(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+}  // namespace
+
 bool Installation::SourcesPresent() const {
   bool present = true;
+  const std::string folder = Resolved(iniFolder.empty() ? "." : iniFolder);
   for (const InstallEntry& entry : setup.files) {
     const std::string path = SourcePath(entry);
     struct stat info;
+    // A package installs its own files: a link among them, or a folder link that leads
+    // out of the package, would install whatever it points at (another user's private
+    // file, with the package's permissions).
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      Complain(entry.line, path + " is a symbolic link; a source must be a file of the package");
+      present = false;
+      continue;
+    }
+    if (const std::string real = Resolved(path);
+        !real.empty() && (folder.empty() || !real.starts_with(folder + "/"))) {
+      Complain(entry.line, path + " leads to " + real + ", outside the folder of " + iniPath);
+      present = false;
+      continue;
+    }
     if (::stat(path.c_str(), &info) != 0) {
       Complain(entry.line, errno == ENOENT ? "the file " + path + " is missing"
                                            : "cannot read " + path + ": " + std::strerror(errno));
@@ -43,7 +72,8 @@ bool Installation::SourcesPresent() const {
     } else if (!S_ISREG(info.st_mode)) {
       Complain(entry.line, path + " is not a regular file");
       present = false;
-    } else if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd < 0) {
+    } else if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+               fd < 0) {
       Complain(entry.line, "cannot read " + path + ": " + std::strerror(errno));
       present = false;
     } else {

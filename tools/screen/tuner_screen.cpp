@@ -1,10 +1,17 @@
 #include "tuner_screen.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "app/app_ids.h"
 #include "display/segment_row.h"
@@ -100,12 +107,43 @@ bool RenderTitle(const WCHAR* text, Image& ink) {
 
 }  // namespace
 
+// 16 million pixels: a 240 x 320 screen shot at a zoom of 14, about 112 MB while read.
+constexpr std::uint64_t kMaxPicturePixels = 16'000'000;
+
 bool LoadPng(const std::string& path, Image& out, std::string& error) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+  // Opened without blocking and read only when it is a regular file, so a named pipe in a
+  // picture's place cannot stall the tool.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = path + ": not a regular file";
+    ::close(fd);
+    return false;
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
+  if (!file) {
+    error = path + ": " + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  if (png_image_begin_read_from_stdio(&image, file.get()) == 0) {
     error = path + ": " + image.message;
+    return false;
+  }
+  // The header alone says how large the picture is: a small file can claim a size whose
+  // pixels would take gigabytes. A screen shot of even a large zoom is far below this.
+  if (static_cast<std::uint64_t>(image.width) * image.height > kMaxPicturePixels) {
+    error = path + ": " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+            " pixels, more than the " + std::to_string(kMaxPicturePixels / 1000000) +
+            " million this tool reads";
+    png_image_free(&image);
     return false;
   }
   image.format = PNG_FORMAT_RGB;

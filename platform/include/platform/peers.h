@@ -60,6 +60,9 @@ struct Timeouts {
   clock::Millis connect = 1000;
   // Silence from a peer after a request, before the caller gives up.
   clock::Millis reply = 3000;
+  // The whole of one exchange (connecting, asking, every "still working" and the reply):
+  // a peer that keeps saying it is still working cannot hold the caller for longer.
+  clock::Millis exchange = 5000;
   // For a listener: the whole request must have arrived by then.
   clock::Millis request = 3000;
   // For a listener: how often a peer waiting on a running SendMessage is told so.

@@ -1,11 +1,15 @@
 // Sound files through libsndfile, converted on the fly to the device format. The file is
 // streamed block by block so a long recording costs no more memory than a short one.
+#include <fcntl.h>
 #include <samplerate.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -184,24 +188,37 @@ class ConvertingFileSource final : public AudioSource {
 }  // namespace
 
 std::unique_ptr<AudioSource> OpenFileSource(const std::string& path, std::string& error) {
-  // Checked first because libsndfile's own wording for these ("System error") hides the cause.
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (path.empty() || !std::filesystem::exists(status)) {
+  // Checked first because libsndfile's own wording for these ("System error") hides the
+  // cause. The file is opened without blocking and handed to libsndfile only when it is a
+  // regular file: a named pipe or a device in its place would stall the reader.
+  if (path.empty()) {
     error = path + ": no such file";
     return nullptr;
   }
-  if (std::filesystem::is_directory(status)) {
-    error = path + ": is a directory, not a sound file";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    const int cause = errno;
+    error = path + (cause == ENOENT ? std::string(": no such file")
+                                    : ": cannot open (" + std::string(std::strerror(cause)) + ")");
     return nullptr;
   }
-  if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, ec) == 0 && !ec) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) st.st_mode = 0;
+  if (!S_ISREG(st.st_mode)) {
+    error = path + (S_ISDIR(st.st_mode)    ? ": is a directory, not a sound file"
+                    : S_ISFIFO(st.st_mode) ? ": is a named pipe, not a sound file"
+                                           : ": is not a regular file, not a sound file");
+    ::close(fd);
+    return nullptr;
+  }
+  if (st.st_size == 0) {
     error = path + ": is empty";
+    ::close(fd);
     return nullptr;
   }
 
   SF_INFO info{};
-  SndfilePtr file(sf_open(path.c_str(), SFM_READ, &info));
+  SndfilePtr file(sf_open_fd(fd, SFM_READ, &info, SF_TRUE));  // closes fd, also on failure
   if (!file) {
     error = path + ": cannot read as sound (" + OneLine(sf_strerror(nullptr)) + ")";
     return nullptr;

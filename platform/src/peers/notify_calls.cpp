@@ -1,5 +1,9 @@
 // CeRunAppAtEvent and the host's view of its registrations.
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "config_folder.h"
 #include "file_io.h"
@@ -45,7 +49,16 @@ std::vector<std::string> WakeupRegistrations() {
   const std::string file = WakeupFilePath();
   if (file.empty()) return {};
   std::string text;
-  if (registry::ReadWholeFile(file, text) != 0) return {};
+  struct stat info;
+  const int error = registry::ReadWholeFile(file, text, &info);
+  if (error == EISDIR || error == EINVAL) {
+    std::fprintf(stderr, "%s: wake-up list %s is %s, not a regular file; taken as empty\n",
+                 program_invocation_short_name, file.c_str(), registry::FileKind(info.st_mode));
+  } else if (error != 0 && error != ENOENT) {
+    std::fprintf(stderr, "%s: cannot read the wake-up list %s: %s\n",
+                 program_invocation_short_name, file.c_str(), std::strerror(error));
+  }
+  if (error != 0) return {};
   return peers::ParseWakeupList(text);
 }
 

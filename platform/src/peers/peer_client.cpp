@@ -54,21 +54,23 @@ std::vector<std::string> ListSockets(const std::string& folder) {
   return paths;
 }
 
-// Reads frames until the reply; each "still working" frame restarts the silence limit.
-Exchange ReadReply(int fd, clock::Millis silence, wire::Reply& reply,
+// Reads frames until the reply; each "still working" frame restarts the silence limit,
+// but nothing extends the exchange past `end`.
+Exchange ReadReply(int fd, clock::Millis silence, clock::Millis end, wire::Reply& reply,
                    const std::function<void()>& whileWaiting) {
   for (;;) {
     std::uint8_t header[wire::kHeaderSize];
     wire::Header h;
-    if (ReadExact(fd, header, sizeof header, clock::Now() + silence, whileWaiting) != IoResult::Ok) {
+    if (ReadExact(fd, header, sizeof header, std::min(clock::Now() + silence, end),
+                  whileWaiting) != IoResult::Ok) {
       return Exchange::NoAnswer;
     }
     if (!wire::DecodeHeader(header, h)) return Exchange::NoAnswer;
     if (h.kind == Kind::StillWorking && h.length == 0) continue;
     if (h.kind != Kind::Reply) return Exchange::NoAnswer;
     std::vector<std::uint8_t> payload(h.length);
-    if (ReadExact(fd, payload.data(), payload.size(), clock::Now() + silence, whileWaiting) !=
-        IoResult::Ok) {
+    if (ReadExact(fd, payload.data(), payload.size(), std::min(clock::Now() + silence, end),
+                  whileWaiting) != IoResult::Ok) {
       return Exchange::NoAnswer;
     }
     return wire::DecodeReplyPayload(payload.data(), payload.size(), reply) ? Exchange::Answered
@@ -83,8 +85,9 @@ Exchange Ask(const std::string& path, const wire::Request& request, wire::Reply&
   const std::vector<std::uint8_t> frame = wire::EncodeRequest(request);
   if (frame.empty()) return Exchange::NoAnswer;
   const Timeouts timeouts = CurrentTimeouts();
+  const clock::Millis end = clock::Now() + timeouts.exchange;
   Socket s;
-  switch (ConnectTo(path, clock::Now() + timeouts.connect, s)) {
+  switch (ConnectTo(path, std::min(clock::Now() + timeouts.connect, end), s)) {
     case ConnectResult::Connected:
       break;
     case ConnectResult::NoListener:
@@ -98,11 +101,11 @@ Exchange Ask(const std::string& path, const wire::Request& request, wire::Reply&
   // Only a program of our own user may answer for a window.
   uid_t listener = 0;
   if (!PeerUser(s.Get(), listener) || listener != ::geteuid()) return Exchange::NoAnswer;
-  if (WriteAll(s.Get(), frame.data(), frame.size(), clock::Now() + timeouts.reply) !=
+  if (WriteAll(s.Get(), frame.data(), frame.size(), std::min(clock::Now() + timeouts.reply, end)) !=
       IoResult::Ok) {
     return Exchange::NoAnswer;
   }
-  return ReadReply(s.Get(), timeouts.reply, reply,
+  return ReadReply(s.Get(), timeouts.reply, end, reply,
                    handleSentMessages ? std::function<void()>(HandleSentMessages) : nullptr);
 }
 

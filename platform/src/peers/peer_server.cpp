@@ -164,24 +164,41 @@ void PeerServer::Admit(Socket connection) {
   // Another user's program is shown the door without a word.
   if (!PeerUser(connection.Get(), peer) || peer != user) return;
   const int fd = connection.Get();
+  std::uint64_t arrival;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    if (stopping || static_cast<int>(open.size()) >= kMaxConnections) return;
+    if (stopping) return;
+    if (waiting.size() >= kMaxWaiting) {
+      // Its thread sees the connection end and leaves.
+      ::shutdown(waiting.begin()->second, SHUT_RDWR);
+      waiting.erase(waiting.begin());
+    }
+    arrival = ++arrivals;
+    waiting.emplace(arrival, fd);
     open.insert(fd);
   }
   connection.Release();  // Serve closes it
   // Counted in `open`; the destructor waits for the thread to leave before `this` goes.
-  std::thread([this, fd] { Serve(fd); }).detach();
+  std::thread([this, fd, arrival] { Serve(fd, arrival); }).detach();
 }
 
-void PeerServer::Serve(int fd) {
+void PeerServer::Serve(int fd, std::uint64_t arrival) {
+  bool handle = false;
   {
     const Timeouts timeouts = CurrentTimeouts();
     const clock::Millis deadline = clock::Now() + timeouts.request;
     wire::Request request;
     // Anything but a whole, well-formed request in time is dropped with its connection;
     // the peer learns nothing more.
-    if (ReadRequest(fd, deadline, request)) {
+    handle = ReadRequest(fd, deadline, request);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      // Closed to make room for a newer connection while it waited: drop it.
+      if (waiting.erase(arrival) == 0) handle = false;
+      if (handle && handling >= kMaxHandling) handle = false;
+      if (handle) ++handling;
+    }
+    if (handle) {
       std::mutex writeMutex;
       wire::Reply reply;
       if (MayTakeLong(request)) {
@@ -196,6 +213,7 @@ void PeerServer::Serve(int fd) {
     }
   }
   std::lock_guard<std::mutex> lock(mutex);
+  if (handle) --handling;
   open.erase(fd);
   ::close(fd);
   finished.notify_all();

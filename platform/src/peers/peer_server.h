@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <condition_variable>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -28,10 +30,15 @@ class PeerServer final : public Endpoint {
   PeerServer(std::string path, Socket listener, Socket wakeRead, Socket wakeWrite);
   void AcceptLoop();
   void Admit(Socket connection);
-  void Serve(int fd);
+  void Serve(int fd, std::uint64_t arrival);
 
-  // More connections than this at once are closed at the door.
-  static constexpr int kMaxConnections = 16;
+  // Connections whose request has not yet arrived. When this many wait, the oldest of
+  // them is closed to make room: a program that connects sends its request at once, so
+  // the oldest silent ones are the ones least likely to be real, and a crowd of idle
+  // connections cannot keep a new one out.
+  static constexpr std::size_t kMaxWaiting = 16;
+  // Requests being handled at once; more are closed unanswered.
+  static constexpr std::size_t kMaxHandling = 16;
 
   const std::string path;
   const uid_t user;
@@ -46,6 +53,9 @@ class PeerServer final : public Endpoint {
   std::condition_variable finished;
   bool stopping = false;
   std::set<int> open;  // connections being served
+  std::map<std::uint64_t, int> waiting;  // connections not yet past their request, by arrival
+  std::uint64_t arrivals = 0;
+  std::size_t handling = 0;
 };
 
 }  // namespace platform::peers

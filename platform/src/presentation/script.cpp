@@ -1,8 +1,11 @@
 #include "script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 
 namespace platform::host {
 namespace {
@@ -199,15 +202,46 @@ Script ParseScript(std::string_view text, std::string_view name) {
 }
 
 Script LoadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Script s;
-    s.error = path + ": cannot read the script";
-    return s;
+  // A script is a short text file. It is opened without blocking and read only when it is a
+  // regular file, so a named pipe cannot stall the program's start, and only up to a size
+  // no hand-written script comes near, so /dev/zero or a wrong path cannot eat the memory.
+  constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
+  Script failed;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    failed.error = path + ": cannot read the script";
+    return failed;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), path);
+  struct stat st;
+  std::string text;
+  if (::fstat(fd, &st) != 0) {
+    failed.error = path + ": cannot read the script";
+  } else if (S_ISDIR(st.st_mode)) {
+    failed.error = path + ": is a folder, not a script";
+  } else if (!S_ISREG(st.st_mode)) {
+    failed.error = path + (S_ISFIFO(st.st_mode) ? ": is a named pipe" : ": is a device or socket") +
+                   ", not a script file";
+  } else {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        failed.error = path + ": cannot read the script";
+        break;
+      }
+      if (n == 0) break;
+      if (static_cast<std::size_t>(n) > kMaxScriptBytes - text.size()) {
+        failed.error = path + ": larger than " + std::to_string(kMaxScriptBytes / 1024 / 1024) +
+                       " MB, the limit for a script";
+        break;
+      }
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (!failed.error.empty()) return failed;
+  return ParseScript(text, path);
 }
 
 }  // namespace platform::host

@@ -5,8 +5,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <mutex>
+#include <thread>
 
 namespace platform::registry {
 
@@ -89,15 +92,17 @@ void RemoveLeftoverTemporaries(const std::string& path) {
 
 }  // namespace
 
-int ReadWholeFile(const std::string& path, std::string& out, struct stat* info) {
+int ReadWholeFile(const std::string& path, std::string& out, struct stat* info,
+                  std::size_t limit) {
   out.clear();
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.Get() < 0) return errno;
   struct stat st;
   if (::fstat(file.Get(), &st) != 0) return errno;
-  if (!S_ISREG(st.st_mode)) return EISDIR;
   if (info != nullptr) *info = st;
-  char buffer[4096];
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
     if (n < 0) {
@@ -105,8 +110,22 @@ int ReadWholeFile(const std::string& path, std::string& out, struct stat* info) 
       return errno;
     }
     if (n == 0) return 0;
+    if (static_cast<std::size_t>(n) > limit - out.size()) {
+      out.clear();
+      return EFBIG;
+    }
     out.append(buffer, static_cast<std::size_t>(n));
   }
+}
+
+const char* FileKind(mode_t mode) {
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "not a regular file";
 }
 
 int ReplaceFileAtomically(const std::string& folder, const std::string& path,
@@ -147,19 +166,57 @@ int MakeFolders(const std::string& path, mode_t mode) {
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
+namespace {
+std::mutex patienceMutex;
+std::chrono::milliseconds patience{5000};
+}  // namespace
+
+std::chrono::milliseconds LockPatience() {
+  std::lock_guard<std::mutex> lock(patienceMutex);
+  return patience;
+}
+
+void SetLockPatience(std::chrono::milliseconds value) {
+  std::lock_guard<std::mutex> lock(patienceMutex);
+  patience = value;
+}
+
 FileLock::FileLock(const std::string& path) {
-  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // A link in the lock's place could make us create or lock a file elsewhere: never follow.
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
   // A folder we may read but not write still lets us wait for writers that can.
-  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno != ELOOP) fd = ::open(path.c_str(), O_RDONLY | kFlags);
   if (fd < 0) {
     error = errno;
     return;
   }
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = EINVAL;
+    return;
+  }
+  // Another holder may keep the lock for ever (stopped in a debugger, hung): wait a few
+  // seconds at most, looking again at growing intervals.
+  const auto deadline = std::chrono::steady_clock::now() + LockPatience();
+  auto interval = std::chrono::milliseconds(1);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
       error = errno;
       return;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      error = ETIMEDOUT;
+      return;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(interval, deadline - now));
+    interval = std::min(interval * 2, std::chrono::milliseconds(50));
   }
 }
 

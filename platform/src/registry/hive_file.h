@@ -4,10 +4,14 @@
 // the change and replaces the file atomically, so programs changing different values at
 // the same time keep each other's changes.
 //
+// The parsed content of each file is kept while the file is unchanged (same device, inode,
+// size and modification time), so a program reading a few values parses it once.
+//
 // A damaged file reads as empty. It is renamed aside (<file>.damaged-<time>) with one
 // warning on stderr and is never overwritten; the next change starts a fresh file. If it
 // cannot be moved aside, changes fail instead of replacing it.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "hive.h"
@@ -24,7 +28,7 @@ class HiveFile {
   const std::string& RootName() const { return rootName; }
 
   // The current content: empty when the file is missing or damaged.
-  LONG Read(Hive& out) const;
+  LONG Read(std::shared_ptr<const Hive>& out) const;
 
   // Applies `change` to the current content under the lock and saves the result when the
   // change reports `changed`. The change's own result is passed back.

@@ -104,6 +104,9 @@ class Parser {
         start = end + 1;
       }
     }
+    // A path beyond the registry's limits is no file this store wrote, and holding it
+    // would let one line cost far more than its size.
+    if (std::string problem = PathProblem(path); !problem.empty()) return Fail(problem);
     bool created;
     current = &hive.Create(path, created);
     return true;
@@ -142,6 +145,8 @@ class Parser {
     if (line.empty() || line.front() != '=') return Fail("value without '='");
     line = Trim(line.substr(1));
     if (!Data(line, value)) return false;
+    if (std::string problem = ValueProblem(value.name, value.data); !problem.empty())
+      return Fail(problem);
     current->SetValue(std::move(value));
     return true;
   }
@@ -300,19 +305,19 @@ ParseResult ParseRegFile(std::string_view text, std::string_view rootName) {
 std::string FormatRegFile(const Hive& hive, std::string_view rootName) {
   std::string out(kHeader);
   out += "\n\n";
-  for (const Key* key : hive.Keys()) {
-    const bool isRoot = key->Path().empty();
-    if (key->Values().empty() && (isRoot || hive.HasSubkeys(*key))) continue;
+  hive.ForEachKey([&](const Key& key, const std::string& path) {
+    const bool isRoot = path.empty();
+    if (key.Values().empty() && (isRoot || key.HasSubkeys())) return;
     out += '[';
     out += rootName;
     if (!isRoot) {
       out += '\\';
-      out += key->Path();
+      out += path;
     }
     out += "]\n";
-    for (const Value& value : key->Values()) AppendValue(out, value);
+    for (const Value& value : key.Values()) AppendValue(out, value);
     out += '\n';
-  }
+  });
   return out;
 }
 

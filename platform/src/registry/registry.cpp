@@ -118,10 +118,10 @@ LONG OpenImpl(HKEY root, const std::optional<std::string>& path, REGSAM access, 
   LONG status = Resolve(root, parent);
   if (status != ERROR_SUCCESS) return status;
   if (!path) return ERROR_INVALID_PARAMETER;
-  Hive hive;
+  std::shared_ptr<const Hive> hive;
   status = parent->file->Read(hive);
   if (status != ERROR_SUCCESS) return status;
-  const Key* key = hive.Find(JoinPath(parent->path, *path));
+  const Key* key = hive->Find(JoinPath(parent->path, *path));
   if (key == nullptr) return ERROR_FILE_NOT_FOUND;
   *result =
       OpenKeys().Add<HKEY>(std::make_shared<OpenKey>(OpenKey{parent->file, key->Path(), access}));
@@ -137,6 +137,7 @@ LONG CreateImpl(HKEY root, const std::optional<std::string>& path, REGSAM access
   if (status != ERROR_SUCCESS) return status;
   if (!path) return ERROR_INVALID_PARAMETER;
   const std::string full = JoinPath(parent->path, *path);
+  if (!platform::registry::PathProblem(full).empty()) return ERROR_INVALID_PARAMETER;
   std::string stored;
   bool created = false;
   status = parent->file->Update([&](Hive& hive, bool& changed) {
@@ -161,10 +162,10 @@ LONG QueryImpl(HKEY handle, const std::optional<std::string>& name, Form form, L
   if (reserved != nullptr || (data != nullptr && size == nullptr) || !name) {
     return ERROR_INVALID_PARAMETER;
   }
-  Hive hive;
+  std::shared_ptr<const Hive> hive;
   status = open->file->Read(hive);
   if (status != ERROR_SUCCESS) return status;
-  const Key* key = hive.Find(open->path);
+  const Key* key = hive->Find(open->path);
   const Value* value = key != nullptr ? key->FindValue(*name) : nullptr;
   if (value == nullptr) return ERROR_FILE_NOT_FOUND;
   const std::string bytes = CallerData(form, *value);
@@ -191,7 +192,10 @@ LONG SetImpl(HKEY handle, const std::optional<std::string>& name, Form form, DWO
   if ((open->access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
   if (!name || (data == nullptr && size != 0)) return ERROR_INVALID_PARAMETER;
   Value value{*name, type, std::string()};
-  if (!StoredData(form, type, data, size, value.data)) return ERROR_INVALID_PARAMETER;
+  if (!StoredData(form, type, data, size, value.data) ||
+      !platform::registry::ValueProblem(value.name, value.data).empty()) {
+    return ERROR_INVALID_PARAMETER;
+  }
   return open->file->Update([&](Hive& hive, bool& changed) {
     bool created;
     Key& key = hive.Create(open->path, created);  // again, if it was deleted meanwhile

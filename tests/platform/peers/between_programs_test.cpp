@@ -1,15 +1,18 @@
 // Two real programs of the same user: this test program and peer_window_program, which
 // owns a "TwMainWnd" window and reports on stdout what reaches it.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +22,7 @@
 #include "platform/peers.h"
 #include "platform/windows.h"
 #include "socket_io.h"
+#include "within_deadline.h"
 #include "wire.h"
 
 namespace {
@@ -175,6 +179,59 @@ TEST_F(BetweenPrograms, AHungProgramCannotHangTheSearch) {
   EXPECT_NE(FindWindow(u"TwMainWnd", u"Live"), nullptr);
   EXPECT_EQ(FindWindow(u"TwMainWnd", u"Nobody"), nullptr);
   EXPECT_TRUE(fs::exists(hungPath)) << "a live but silent program is not stale";
+}
+
+// A peer that answers every request with "still working" and never with a reply: each
+// frame restarts the silence limit, but the exchange as a whole still ends, so the search
+// goes on to the real program.
+TEST_F(BetweenPrograms, APeerThatKeepsSayingStillWorkingCannotHoldTheSearch) {
+  ASSERT_TRUE(fs::create_directory(folder));
+  fs::permissions(folder, fs::perms::owner_all);
+  int error = 0;
+  Socket staller = Listen(folder + "/tw-1-00000000.sock", 4, error);  // asked first
+  ASSERT_TRUE(staller.Valid()) << error;
+  std::atomic<bool> stop{false};
+  std::atomic<int> asked{0};
+  std::thread stalling([&] {
+    const Bytes beat = wire::EncodeStillWorking();
+    std::vector<Socket> peers;
+    while (!stop) {
+      pollfd p{staller.Get(), POLLIN, 0};
+      if (::poll(&p, 1, 20) > 0) {
+        Socket s(::accept4(staller.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (s.Valid()) {
+          ++asked;
+          peers.push_back(std::move(s));
+        }
+      }
+      for (const Socket& s : peers) {
+        WriteAll(s.Get(), beat.data(), beat.size(), platform::clock::Now() + 100);
+      }
+    }
+  });
+  Start("Live");
+  Timeouts t;
+  t.reply = 300;
+  t.exchange = 1500;
+  SetTimeouts(t);
+
+  HWND found = nullptr;
+  EXPECT_TRUE(within_deadline::Finishes([&] { found = FindWindow(u"TwMainWnd", u"Live"); },
+                                        [&] { stop = true; }));
+  EXPECT_NE(found, nullptr);
+  EXPECT_GE(asked.load(), 1) << "the stalling peer was asked first";
+  stop = true;
+  stalling.join();
+}
+
+// Connections that never say anything do not crowd out a program that asks.
+TEST_F(BetweenPrograms, IdleConnectionsDoNotKeepOutANewOne) {
+  Start("Live");
+  std::vector<Socket> idle(40);
+  for (Socket& s : idle) {
+    ASSERT_EQ(ConnectTo(lastSocket, platform::clock::Now() + 10000, s), ConnectResult::Connected);
+  }
+  EXPECT_NE(FindWindow(u"TwMainWnd", u"Live"), nullptr);
 }
 
 TEST_F(BetweenPrograms, SetForegroundBringsTheOtherProgramForward) {

@@ -1,10 +1,12 @@
 // Registrations for the wake-up event: what the file holds after each call.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/kernel.h"
 #include "platform/notify.h"
+#include "within_deadline.h"
 
 namespace {
 
@@ -40,6 +43,36 @@ class WakeupRegistrationTest : public ::testing::Test {
   std::string root;
   std::string file;
 };
+
+// Something other than a file in the list's place is neither waited on nor replaced.
+TEST_F(WakeupRegistrationTest, APipeOrFolderInPlaceOfTheListNeitherHangsNorIsReplaced) {
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a folder", [&] { fs::create_directory(file); }},
+  };
+  for (const auto& [kind, make] : cases) {
+    SCOPED_TRACE(kind);
+    fs::create_directories(root + "/tonewise");
+    make();
+    testing::internal::CaptureStderr();
+    std::vector<std::string> registered{"not read"};
+    BOOL added = TRUE;
+    EXPECT_TRUE(within_deadline::Finishes(
+        [&] {
+          registered = platform::notify::WakeupRegistrations();
+          added = CeRunAppAtEvent(u"/opt/tw/tonewise", NOTIFICATION_EVENT_WAKEUP);
+        },
+        [&] { within_deadline::OpenPipeForWriting(file); }));
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(registered.empty());
+    EXPECT_FALSE(added);
+    EXPECT_NE(warning.find(file + " is " + kind + ", not a regular file"), std::string::npos)
+        << warning;
+    const auto status = fs::symlink_status(file);
+    EXPECT_TRUE(fs::is_fifo(status) || fs::is_directory(status)) << "left in place";
+    fs::remove(file);
+  }
+}
 
 TEST_F(WakeupRegistrationTest, AddsOnceAndWithdrawsOnlyThatPath) {
   EXPECT_EQ(platform::notify::WakeupFilePath(), file);

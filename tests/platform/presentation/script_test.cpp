@@ -3,7 +3,11 @@
 #include "script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -12,6 +16,7 @@
 #include "key_names.h"
 #include "platform/windows.h"
 #include "scaling.h"
+#include "within_deadline.h"
 
 namespace platform::host {
 namespace {
@@ -132,9 +137,42 @@ TEST(Script, EmptyAndCommentOnlyTextsHaveNoCommands) {
   }
 }
 
-TEST(Script, AMissingFileIsAnError) {
-  const Script s = LoadScript("/nonexistent/dir/script.tws");
-  EXPECT_EQ(s.error, "/nonexistent/dir/script.tws: cannot read the script");
+// Anything but a readable regular file of a sensible size is refused at once, with what
+// it is: a pipe is never waited on, a device or a huge file never read into memory.
+TEST(Script, OnlyARegularFileOfAtMostOneMegabyteIsRead) {
+  char pattern[] = "/tmp/tw-script-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string comments(1024 * 1024 - 1, '#');  // one line of 1 MB with its break
+  const auto write = [](const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  struct Case {
+    std::string path;
+    std::function<void()> make;
+    std::string error;  // empty: read and parsed
+  };
+  const Case cases[] = {
+      {"/nonexistent/dir/script.tws", [] {}, "/nonexistent/dir/script.tws: cannot read the script"},
+      {dir + "/folder", [&] { std::filesystem::create_directory(dir + "/folder"); },
+       dir + "/folder: is a folder, not a script"},
+      {dir + "/pipe", [&] { ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0); },
+       dir + "/pipe: is a named pipe, not a script file"},
+      {"/dev/zero", [] {}, "/dev/zero: is a device or socket, not a script file"},
+      {dir + "/big", [&] { write(dir + "/big", comments + "\n\n"); },
+       dir + "/big: larger than 1 MB, the limit for a script"},
+      {dir + "/just", [&] { write(dir + "/just", comments + "\n"); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    c.make();
+    Script s;
+    EXPECT_TRUE(within_deadline::Finishes([&] { s = LoadScript(c.path); },
+                                          [&] { within_deadline::OpenPipeForWriting(c.path); }));
+    EXPECT_EQ(s.error, c.error);
+    EXPECT_TRUE(s.commands.empty());
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(KeySpecs, NamesModifiersAndHelp) {

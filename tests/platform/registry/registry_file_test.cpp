@@ -1,12 +1,19 @@
 // The registry files themselves: their exact text, reading files written by hand, damaged
 // files, changes made by other programs and two programs writing at once.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <functional>
 
+#include "file_io.h"
 #include "reg_file_format.h"
 #include "registry_fixture.h"
+#include "within_deadline.h"
 
 namespace {
 
@@ -14,6 +21,13 @@ constexpr const WCHAR* kTunerKey = u"Software\\Brightmoor\\Tonewise\\1.0";
 
 int CountLines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// "\\k\\k..." with `depth` names: a key path that many levels below the root.
+std::string Levels(int depth) {
+  std::string path;
+  for (int i = 0; i < depth; ++i) path += "\\k";
+  return path;
 }
 
 TEST_F(RegistryTest, WritesTheClassicExportFormat) {
@@ -158,6 +172,14 @@ TEST_F(RegistryTest, DamagedFilesReadAsEmptyAndAreKeptAside) {
       {"binary garbage", std::string("\x7F"
                                      "ELF\x02\x01\x01\x00\x00\xFF\xFE",
                                      12)},
+      // Beyond the registry's own limits (the accepted edge is in KeysAndValuesAtTheLimits).
+      {"key name of 256 characters", "[HKEY_CURRENT_USER\\" + std::string(256, 'k') + "]\n" + good},
+      {"key name of 256 units with a pair",
+       "[HKEY_CURRENT_USER\\" + std::string(254, 'k') + "\xF0\x9F\x8E\xB8]\n" + good},
+      {"key path 513 levels deep", "[HKEY_CURRENT_USER" + Levels(513) + "]\n" + good},
+      {"key path 20000 levels deep", "[HKEY_CURRENT_USER" + Levels(20000) + "]\n" + good},
+      {"value name of 16384 characters", good + "\"" + std::string(16384, 'n') + "\"=\"x\"\n"},
+      {"value data over 1 MB", good + "\"Big\"=\"" + std::string(1024 * 1024 + 1, 'd') + "\"\n"},
   };
   for (const auto& [label, text] : cases) {
     SCOPED_TRACE(label);
@@ -332,6 +354,224 @@ TEST_F(RegistryTest, ProgramsWritingAtOnceKeepEachOthersValues) {
   EXPECT_TRUE(FilesStartingWith("user.reg.damaged-").empty());
   EXPECT_TRUE(FilesStartingWith("user.reg.").size() == 1u)
       << "only the lock file is left beside it";
+}
+
+// The largest keys and values the registry allows are read, kept through a rewrite, and
+// the calls refuse to make anything one step larger.
+TEST_F(RegistryTest, KeysAndValuesAtTheLimitsAreKeptAndCallsRefuseMore) {
+  const std::string longName(253, 'k');  // with the pair below: 255 UTF-16 units
+  const std::string deep = "Deep" + Levels(511);  // 512 levels
+  const std::string valueName(16383, 'n');
+  const std::string data(1024 * 1024, 'd');
+  WriteText(UserFile(), "[HKEY_CURRENT_USER\\" + longName + "\xF0\x9F\x8E\xB8]\n\"A\"=dword:1\n"
+                        "[HKEY_CURRENT_USER\\" + deep + "]\n\"" + valueName + "\"=\"" + data +
+                        "\"\n");
+  testing::internal::CaptureStderr();
+  const std::u16string wideDeep(deep.begin(), deep.end());
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, wideDeep.c_str(), 0, KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueEx(key, valueName.c_str(), nullptr, nullptr, nullptr, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(size, data.size() + 1);
+
+  // A change rewrites the file with everything in it, and it reads again.
+  ASSERT_EQ(SetDword(key, u"N", 1), ERROR_SUCCESS);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::string written = ReadText(UserFile());
+  const auto parsed = platform::registry::ParseRegFile(written, "HKEY_CURRENT_USER");
+  ASSERT_TRUE(parsed.ok) << parsed.line << ": " << parsed.problem;
+  EXPECT_NE(written.find("[HKEY_CURRENT_USER\\" + longName + "\xF0\x9F\x8E\xB8]\n"),
+            std::string::npos);
+  EXPECT_NE(written.find(data), std::string::npos);
+
+  // One more level, one more character, one more byte: refused, nothing written.
+  HKEY deeper = nullptr;
+  EXPECT_EQ(RegCreateKeyEx(key, u"k", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &deeper, nullptr),
+            ERROR_INVALID_PARAMETER);
+  const std::u16string tooLong(256, u'k');
+  EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, tooLong.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                           nullptr, &deeper, nullptr),
+            ERROR_INVALID_PARAMETER);
+  const std::string nameTooLong(16384, 'n');
+  const DWORD one = 1;
+  EXPECT_EQ(RegSetValueEx(key, nameTooLong.c_str(), 0, REG_DWORD,
+                          reinterpret_cast<const BYTE*>(&one), 4),
+            ERROR_INVALID_PARAMETER);
+  const std::string dataTooLong(1024 * 1024 + 1, 'd');
+  EXPECT_EQ(RegSetValueEx(key, "Big", 0, REG_BINARY,
+                          reinterpret_cast<const BYTE*>(dataTooLong.data()),
+                          static_cast<DWORD>(dataTooLong.size())),
+            ERROR_INVALID_PARAMETER);
+  RegCloseKey(key);
+  EXPECT_EQ(ReadText(UserFile()), written);
+}
+
+// 40,000 values under one key: each is found, and a change writes them back in the order
+// the file gave them.
+TEST_F(RegistryTest, AWideKeyKeepsEveryValueInItsOrder) {
+  constexpr int kValues = 40000;
+  std::string values;
+  for (int i = kValues; i > 0; --i) {
+    char line[48];
+    std::snprintf(line, sizeof line, "\"v%d\"=dword:%08x\n", i, static_cast<unsigned>(i));
+    values += line;
+  }
+  const std::string head = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Wide]\n";
+  WriteText(UserFile(), head + values + "\n");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"wide", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  for (int i : {1, 2, 20000, kValues}) {
+    const std::string name = "V" + std::to_string(i);  // names match in any case
+    EXPECT_EQ(QueryDword(key, std::u16string(name.begin(), name.end()).c_str()),
+              static_cast<DWORD>(i));
+  }
+  EXPECT_EQ(QueryDword(key, u"v0"), std::nullopt);
+  ASSERT_EQ(SetDword(key, u"v20000", 7), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteValue(key, u"v2"), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(key, u"New", 1), ERROR_SUCCESS);
+  EXPECT_EQ(QueryDword(key, u"v1"), 1u) << "values after a deleted one are still found";
+  RegCloseKey(key);
+
+  std::string expected = values;
+  expected.replace(expected.find("\"v20000\"=dword:00004e20"), 23, "\"v20000\"=dword:00000007");
+  expected.erase(expected.find("\"v2\"=dword:00000002\n"), 20);
+  EXPECT_EQ(ReadText(UserFile()), head + expected + "\"New\"=dword:00000001\n\n");
+}
+
+// Sections come out in the order of their case-folded paths, as they always have: a
+// sibling whose name continues with a character below the backslash ("a b", "a-") comes
+// between a key and its subkeys.
+TEST_F(RegistryTest, SectionsAreWrittenInTheOrderOfTheirPaths) {
+  for (const char16_t* path : {u"a_", u"A\\x\\y", u"B", u"a-", u"a\\X", u"a b", u"a", u"c\\d"}) {
+    HKEY key = Create(HKEY_CURRENT_USER, path);
+    ASSERT_EQ(SetDword(key, u"n", 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  std::string sections;
+  std::istringstream lines(ReadText(UserFile()));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("[")) sections += line + "\n";
+  }
+  EXPECT_EQ(sections,
+            "[HKEY_CURRENT_USER\\A]\n"
+            "[HKEY_CURRENT_USER\\a b]\n"
+            "[HKEY_CURRENT_USER\\a-]\n"
+            "[HKEY_CURRENT_USER\\A\\x]\n"
+            "[HKEY_CURRENT_USER\\A\\x\\y]\n"
+            "[HKEY_CURRENT_USER\\a_]\n"
+            "[HKEY_CURRENT_USER\\B]\n"
+            "[HKEY_CURRENT_USER\\c\\d]\n");
+}
+
+// Something other than a file in the settings' place is neither waited on nor replaced:
+// the calls fail at once with one warning naming what is there.
+TEST_F(RegistryTest, APipeOrFolderInPlaceOfTheFileNeitherHangsNorIsReplaced) {
+  const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
+      {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+  };
+  for (const auto& [kind, make] : cases) {
+    SCOPED_TRACE(kind);
+    std::filesystem::create_directories(folder);
+    make(UserFile());
+    testing::internal::CaptureStderr();
+    LONG opened = ERROR_SUCCESS;
+    LONG set = ERROR_SUCCESS;
+    EXPECT_TRUE(within_deadline::Finishes(
+        [&] {
+          HKEY key = nullptr;
+          opened = RegOpenKeyEx(HKEY_CURRENT_USER, kTunerKey, 0, KEY_READ, &key);
+          RegCreateKeyEx(HKEY_CURRENT_USER, kTunerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                         &key, nullptr);
+          set = SetDword(HKEY_CURRENT_USER, u"Trigger", 30);
+        },
+        [&] { within_deadline::OpenPipeForWriting(UserFile()); }));
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_NE(opened, ERROR_SUCCESS);
+    EXPECT_NE(set, ERROR_SUCCESS);
+    EXPECT_EQ(CountLines(warning), 1) << warning;
+    EXPECT_NE(warning.find(std::string(kind) + ", not a regular file"), std::string::npos)
+        << warning;
+    const auto status = std::filesystem::symlink_status(UserFile());
+    EXPECT_TRUE(std::filesystem::is_fifo(status) || std::filesystem::is_directory(status));
+    EXPECT_TRUE(FilesStartingWith("user.reg.damaged-").empty());
+    std::filesystem::remove(UserFile());
+  }
+}
+
+// The lock beside the settings is never reached through a link: a link there could make
+// a change create or lock a file anywhere the user may write.
+TEST_F(RegistryTest, ALinkInPlaceOfTheLockIsNotFollowed) {
+  WriteText(UserFile(), "[HKEY_CURRENT_USER\\Software]\n\"A\"=dword:1\n");
+  const std::string elsewhere = base + "/elsewhere";
+  std::filesystem::create_symlink(elsewhere, UserFile() + ".lock");
+  testing::internal::CaptureStderr();
+  EXPECT_NE(SetDword(HKEY_CURRENT_USER, u"B", 2), ERROR_SUCCESS);
+  const std::string warning = testing::internal::GetCapturedStderr();
+  EXPECT_NE(warning.find("user.reg.lock"), std::string::npos) << warning;
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+  EXPECT_EQ(ReadText(UserFile()), "[HKEY_CURRENT_USER\\Software]\n\"A\"=dword:1\n");
+}
+
+// Another program holding the lock for ever costs a change a few seconds at most: the
+// change is given up, the file kept as it was, and the user told.
+TEST_F(RegistryTest, ALockHeldTooLongLeavesTheFileAsItWas) {
+  const std::string text = "[HKEY_CURRENT_USER\\Software]\n\"A\"=dword:1\n";
+  WriteText(UserFile(), text);
+  const auto patience = platform::registry::LockPatience();
+  platform::registry::SetLockPatience(std::chrono::milliseconds(200));
+  {
+    platform::registry::FileLock held(UserFile() + ".lock");
+    ASSERT_EQ(held.Error(), 0);
+    testing::internal::CaptureStderr();
+    LONG result = ERROR_SUCCESS;
+    EXPECT_TRUE(within_deadline::Finishes([&] { result = SetDword(HKEY_CURRENT_USER, u"B", 2); },
+                                          [] {}));
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_NE(result, ERROR_SUCCESS);
+    EXPECT_NE(warning.find("locked by another program"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("left as it was"), std::string::npos) << warning;
+    EXPECT_EQ(ReadText(UserFile()), text);
+  }
+  EXPECT_EQ(SetDword(HKEY_CURRENT_USER, u"B", 2), ERROR_SUCCESS) << "free again once released";
+  platform::registry::SetLockPatience(patience);
+}
+
+// A file is parsed again only when it has changed: the same inode, size and modification
+// time are taken as the same content. (Writers here only ever replace the file whole, so
+// only an edit in place that keeps all three would go unseen.)
+TEST_F(RegistryTest, AnUnchangedFileIsNotParsedAgain) {
+  const auto write = [&](const std::string& text, std::time_t age) {
+    const int fd = ::open(UserFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    const struct timespec times[2] = {{age, 0}, {age, 0}};
+    ASSERT_EQ(::futimens(fd, times), 0);
+    ::close(fd);
+  };
+  std::filesystem::create_directories(folder);
+  const std::time_t old = std::time(nullptr) - 3600;
+  write("[HKEY_CURRENT_USER\\Software]\n\"A\"=dword:1\n", old);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(QueryDword(key, u"A"), 1u);
+  // Rewritten in place with the same size and time: taken as unchanged.
+  write("[HKEY_CURRENT_USER\\Software]\n\"A\"=dword:2\n", old);
+  EXPECT_EQ(QueryDword(key, u"A"), 1u);
+  // Another time, or another size, is another version.
+  write("[HKEY_CURRENT_USER\\Software]\n\"A\"=dword:3\n", old + 1);
+  EXPECT_EQ(QueryDword(key, u"A"), 3u);
+  write("[HKEY_CURRENT_USER\\Software]\n\"A\"=dword:0004\n", old + 1);
+  EXPECT_EQ(QueryDword(key, u"A"), 4u);
+  // A file written just now is read every time: a second edit within the same clock tick
+  // could keep its time.
+  write("[HKEY_CURRENT_USER\\Software]\n\"A\"=dword:0005\n", std::time(nullptr));
+  EXPECT_EQ(QueryDword(key, u"A"), 5u);
+  write("[HKEY_CURRENT_USER\\Software]\n\"A\"=dword:0006\n", std::time(nullptr));
+  EXPECT_EQ(QueryDword(key, u"A"), 6u);
+  RegCloseKey(key);
 }
 
 }  // namespace

@@ -241,6 +241,36 @@ TEST_F(AppmgrTest, MissingSourceIsNamedWithItsLineAndFolder) {
   EXPECT_FALSE(fs::exists(prefix));
 }
 
+// A package installs its own files only: a source that is a link, or that a linked folder
+// leads out of the package's folder, is refused by its line before anything is written
+// (else a private file the link points at would be copied out with the package's mode).
+TEST_F(AppmgrTest, ALinkedSourceIsRefusedWithItsLine) {
+  WriteFile(root + "/private/secret", "not for the package\n", 0600);
+  WriteFile(payload + "/inside", "a file of the package\n");
+  fs::create_symlink(root + "/private/secret", payload + "/secret");
+  fs::create_symlink("inside", payload + "/alias");
+  fs::create_symlink(root + "/private", payload + "/linked");
+  struct Case {
+    const char* source;
+    std::string complaint;
+  };
+  const Case cases[] = {
+      {"secret", payload + "/secret is a symbolic link"},
+      {"alias", payload + "/alias is a symbolic link"},
+      {"linked/secret", payload + "/linked/secret leads to " + root +
+                            "/private/secret, outside the folder of " + Ini()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    WriteIni(std::string("[Application]\nName=Tonewise\nVersion=1.0\n[Files]\n"
+                         "bin/tonewise=tonewise\nshare/x=") + c.source + "\n");
+    const Result r = Install();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(Ini() + ":6: " + c.complaint), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(prefix));
+  }
+}
+
 TEST_F(AppmgrTest, IncompleteDescriptionsAreRefused) {
   const std::pair<std::string, std::string> cases[] = {
       {"[Files]\nbin/tonewise=tonewise\n", "has no Name"},

@@ -23,7 +23,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 jobs=${TONEWISE_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
+# ccache only speeds rebuilds up; nothing needs it.
+launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=
+command -v ccache >/dev/null 2>&1 && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja "$launcher" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTONEWISE_FUZZ=ON -DTONEWISE_TESTS=ON -DTONEWISE_BENCH=OFF -DTONEWISE_SANITIZE= >/dev/null
 

@@ -4,9 +4,9 @@
 #    demo strings when the machine has no capture device at all;
 #  - without one: headless on the demo strings for about 15 seconds, a screenshot every
 #    quarter second, the terminal saying what each new screen shows, then a clean close.
-# Usage: scripts/start-tuner.sh BUILD_DIR
+# Usage: scripts/start-tuner.sh [BUILD_DIR]   (default build-run, where ./run builds)
 set -euo pipefail
-build=${1:-build}
+build=${1:-build-run}
 tuner=$build/app/tonewise
 host=$build/tools/host/tonewise-host
 reader=$build/tools/screen/tonewise-screen

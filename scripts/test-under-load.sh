@@ -25,16 +25,19 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 ninja -C "$build" -j "$jobs"
 
+# The busy loops, and the suite while it runs, are stopped on the way out, whatever happens.
 loops=()
-stop_loops() {
+suite=
+stop() {
   local pid
-  for pid in "${loops[@]}"; do
+  for pid in $suite "${loops[@]}"; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  suite=
   loops=()
 }
-trap stop_loops EXIT
+trap stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 for ((i = 0; i < jobs; i++)); do
@@ -50,7 +53,11 @@ for ((run = 1; run <= runs; run++)); do
   log=$logs/run-$run.log
   started=$(date +%s)
   status=0
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 >"$log" 2>&1 || status=$?
+  # In the background, so that a signal to this script is handled at once.
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 >"$log" 2>&1 &
+  suite=$!
+  wait "$suite" || status=$?
+  suite=
   seconds=$(($(date +%s) - started))
   summary=$(grep -E '^[0-9]+% tests passed' "$log" || echo "no summary (ctest exit $status)")
   if ((status == 0)); then
@@ -63,7 +70,7 @@ for ((run = 1; run <= runs; run++)); do
   fi
 done
 
-stop_loops
+stop
 if ((failed_runs > 0)); then
   echo "test-under-load: $failed_runs of $runs run(s) failed"
   exit 1

@@ -348,10 +348,11 @@ TEST_F(TunerBinary, WakeUpWhileAboutIsOpenLeavesTheTunerSwitchedOn) {
   ASSERT_TRUE(fs::exists(Shot("about")));
   ASSERT_TRUE(RegisteredForWakeup());  // so the event below does start a tuner
 
-  // The wake-up instance returns only once the running tuner has handled its Off.
-  const pid_t event = Launch(TONEWISE_HOST_BINARY, {"wakeup"}, "none", "");
-  ASSERT_GT(event, 0);
-  EXPECT_EQ(WaitForExit(event), 0);
+  // The wake-up start itself, as `tonewise-host wakeup` makes it (which does not wait for
+  // the programs it starts): it ends only once the running tuner has handled its Off.
+  const pid_t wakeup = LaunchTuner("none", "", {"AppRunAfterWakeup"});
+  ASSERT_GT(wakeup, 0);
+  EXPECT_EQ(WaitForExit(wakeup), 0);
   std::ofstream(woken) << "done\n";
 
   EXPECT_EQ(WaitForExit(tuner), 0);

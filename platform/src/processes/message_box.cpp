@@ -48,7 +48,21 @@ void ShowMessageBox(const std::string& text, const std::string& caption, UINT ty
           0) {
     return;
   }
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  // On a terminal the box's kind is a word, as command-line tools say it: a stop sign is an
+  // error, an exclamation mark a warning; a plain or informing box says only its text.
+  const char* kind = "";
+  switch (IconFor(type)) {
+    case BoxIcon::Error:
+      kind = "error: ";
+      break;
+    case BoxIcon::Warning:
+      kind = "warning: ";
+      break;
+    case BoxIcon::None:
+    case BoxIcon::Information:
+      break;
+  }
+  std::fprintf(stderr, "%s: %s%s\n", caption.c_str(), kind, text.c_str());
   std::fflush(stderr);
 }
 

@@ -47,6 +47,7 @@ class ScriptedEngine : public CaptureEngine {
  public:
   bool failInitialise = false;
   int buffersBeforeFailure = -1;  // negative: every buffer can be allocated
+  bool stopDuringAnalysis = false;
   std::atomic<int> priority{-1};
 
  protected:
@@ -62,6 +63,10 @@ class ScriptedEngine : public CaptureEngine {
     const DWORD result = CaptureEngine::DoWork();
     platform::StopFailingAllocations();
     return result;
+  }
+  void AnalyseAndRequeue(HWAVEIN device, int slot) override {
+    if (stopDuringAnalysis) RequestStop();
+    CaptureEngine::AnalyseAndRequeue(device, slot);
   }
 };
 
@@ -312,6 +317,24 @@ TEST_F(CaptureEngineTest, StopRightAfterAFilledBufferPostsAnyReadingBeforeStandb
   EXPECT_EQ(posted[posted.size() - 2].message, WM_CAPTURE_STATUS);
   EXPECT_EQ(posted[posted.size() - 2].wParam, kStatusStandby);
   EXPECT_LE(Readings().size(), 1u);
+  EXPECT_FALSE(source->IsOpen());
+}
+
+TEST_F(CaptureEngineTest, StopRequestedDuringAnAnalysisPostsItsReadingBeforeStandby) {
+  engine.stopDuringAnalysis = true;
+  ASSERT_TRUE(StartAndWaitUntilOn());
+  source->Fill(Sine(440.0));
+  ASSERT_TRUE(source->CompleteNext());
+  ASSERT_TRUE(CollectUntil([this] { return EndedLast(posted); }));
+  ASSERT_TRUE(engine.Stop());
+  // The analysis under way finishes and its reading goes out; then the run ends.
+  ASSERT_EQ(posted.size(), 5u);
+  EXPECT_EQ(Statuses(), (std::vector<WPARAM>{kStatusInput, kStatusOn, kStatusStandby}));
+  EXPECT_EQ(posted[2].message, WM_CAPTURE_READING);
+  EXPECT_NEAR(posted[2].wParam / 1000.0, 440.0, 1.0);
+  EXPECT_EQ(posted[3].message, WM_CAPTURE_STATUS);
+  EXPECT_EQ(posted[3].wParam, kStatusStandby);
+  EXPECT_EQ(posted[4].message, WM_CAPTURE_ENDED);
   EXPECT_FALSE(source->IsOpen());
 }
 

@@ -302,6 +302,42 @@ TEST_F(CaptureEngineTest, BufferTheDeviceRefusesClosesTheDeviceAndEndsInStandby)
   EXPECT_EQ(source->QueuedCount(), 10u);
 }
 
+TEST_F(CaptureEngineTest, DeviceThatRefusesABufferOrTheStartIsClosedAndTheRunEndsInStandby) {
+  struct Case {
+    const char* what;
+    int addsTaken;  // negative: every buffer is taken
+    bool refuseStart;
+  };
+  const Case cases[] = {
+      {"first buffer refused", 0, false},
+      {"fifth buffer refused", 4, false},
+      {"last buffer refused", 9, false},
+      {"start refused", -1, true},
+  };
+  int opens = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    source->RefuseAdd(c.addsTaken < 0 ? 0 : c.addsTaken,
+                      c.addsTaken < 0 ? MMSYSERR_NOERROR : MMSYSERR_NOMEM);
+    source->RefuseStart(c.refuseStart ? MMSYSERR_NOMEM : MMSYSERR_NOERROR);
+    posted.clear();
+    ASSERT_TRUE(engine.Start(window, WM_CAPTURE_ENDED));
+    ASSERT_TRUE(CollectUntil([this] { return EndedLast(posted); }));
+    EXPECT_EQ(Statuses(), (std::vector<WPARAM>{kStatusInput, kStatusStandby}));
+    EXPECT_EQ(source->OpenAttempts(), ++opens);  // opened once, not retried
+    EXPECT_FALSE(source->IsOpen());
+    EXPECT_FALSE(source->IsRecording());
+    EXPECT_TRUE(Readings().empty());
+    ASSERT_TRUE(engine.Stop());
+  }
+  // The next run with a willing device records normally.
+  source->RefuseAdd(0, MMSYSERR_NOERROR);
+  source->RefuseStart(MMSYSERR_NOERROR);
+  posted.clear();
+  ASSERT_TRUE(StartAndWaitUntilOn());
+  EXPECT_EQ(source->QueuedCount(), 10u);
+}
+
 TEST_F(CaptureEngineTest, StopRightAfterAFilledBufferPostsAnyReadingBeforeStandby) {
   ASSERT_TRUE(StartAndWaitUntilOn());
   source->Fill(Sine(440.0));

@@ -53,10 +53,18 @@ int HexDigit(char c) {
   return -1;
 }
 
+// A UTF-8 file may start with the byte order mark, which is no text.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
+}
+
 }  // namespace
 
 Lexer::Lexer(std::string file, std::string text, int firstLine, Mode mode)
-    : file(std::move(file)), text(JoinContinuedLines(text)), line(firstLine), mode(mode) {}
+    : file(std::move(file)),
+      text(JoinContinuedLines(WithoutByteOrderMark(text))),
+      line(firstLine),
+      mode(mode) {}
 
 char Lexer::Peek(std::size_t ahead) const {
   return position + ahead < text.size() ? text[position + ahead] : '\0';

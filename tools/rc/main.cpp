@@ -34,7 +34,9 @@ struct Options {
 };
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "tw-rc: %s\nusage: tw-rc [-I folder]... [--depfile file.d] -o output.cpp|output.res script.rc\n",
+  std::fprintf(stderr,
+               "tw-rc: %s\nusage: tw-rc [-I folder]... [--depfile file.d] "
+               "-o output.cpp|output.res script.rc\n",
                problem.c_str());
   return 2;
 }

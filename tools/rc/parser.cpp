@@ -107,8 +107,16 @@ Parser::Parser(TokenSource& tokens, SourceFiles& files, Diagnostics& diagnostics
 
 bool Parser::Advance() { return tokens.Next(current); }
 
+// Keywords in small letters are refused (after the first of them the run has failed,
+// whatever follows): other compilers read them as keywords, or as names of their own
+// (`1 bitmap "a.bmp"` as a resource of a type named "BITMAP").
 bool Parser::Is(const char* keyword) const {
-  return current.kind == TokenKind::Identifier && SameWord(current.text, keyword);
+  if (current.kind != TokenKind::Identifier || !SameWord(current.text, keyword)) return false;
+  if (current.text != keyword) {
+    diagnostics.Error(current.where, "keywords are written in capitals: '" + current.text +
+                                         "' should be " + keyword);
+  }
+  return true;
 }
 
 bool Parser::IsPunct(char c) const {
@@ -356,10 +364,10 @@ bool Parser::TextOrOrdinal(NameOrOrdinal& out) {
 
 bool Parser::Run() {
   if (!Advance()) return false;
-  while (!AtEnd()) {
+  while (!AtEnd() && !diagnostics.Failed()) {
     if (!Statement()) return false;
   }
-  return AddStringBlocks();
+  return AddStringBlocks() && !diagnostics.Failed();
 }
 
 bool Parser::Statement() {

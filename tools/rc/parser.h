@@ -13,8 +13,8 @@
 //   expr        := numbers and defined names with | ^ & + - * / % ~ unary minus and
 //                  parentheses, with C's precedence
 //
-// Keywords are case-insensitive; BEGIN and END may be written { and }; strings written one
-// after another are one string. Short-form controls start from WS_CHILD | WS_VISIBLE and
+// Keywords are written in capitals; BEGIN and END may be written { and }; strings written
+// one after another are one string. Short-form controls start from WS_CHILD | WS_VISIBLE and
 // their defaults when the script gives no style, and from WS_CHILD | WS_VISIBLE and their
 // base style when it does; the given style is then added to that, and NOT x clears x:
 //

@@ -221,6 +221,11 @@ std::u16string Upper(std::u16string text) {
 //   and the host's dialogs use neither a template's class nor its menu;
 // - the ICON control's size: windres writes 0 x 0 whatever the script says, tw-rc what the
 //   script says; an icon static takes the size of its icon when it loads it.
+bool IsIconStatic(const platform::resources::DialogItemTemplate& item) {
+  return !item.windowClass.isOrdinal && item.windowClass.name == u"STATIC" &&
+         (item.style & kStaticTypeMask) == kStaticIcon;
+}
+
 void Normalize(DialogTemplate& dialog) {
   dialog.menu.name = Upper(dialog.menu.name);
   dialog.windowClass.name = Upper(dialog.windowClass.name);
@@ -232,10 +237,6 @@ void Normalize(DialogTemplate& dialog) {
       cls.ordinal = 0;
     }
     cls.name = Upper(cls.name);
-    if (!cls.isOrdinal && cls.name == u"STATIC" && (item.style & kStaticTypeMask) == kStaticIcon) {
-      item.cx = 0;
-      item.cy = 0;
-    }
   }
 }
 
@@ -262,7 +263,11 @@ bool SameDialogs(const Bytes& twRc, const Bytes& windres) {
   }
   for (std::size_t i = 0; i < a.items.size(); ++i) {
     const auto& x = a.items[i];
-    const auto& y = b.items[i];
+    auto& y = b.items[i];
+    if (IsIconStatic(x) && IsIconStatic(y) && y.cx == 0 && y.cy == 0) {
+      y.cx = x.cx;
+      y.cy = x.cy;
+    }
     if (x.style != y.style || x.exStyle != y.exStyle || x.x != y.x || x.y != y.y ||
         x.cx != y.cx || x.cy != y.cy || x.id != y.id || !Same(x.windowClass, y.windowClass) ||
         !Same(x.text, y.text) || x.creationData != y.creationData) {

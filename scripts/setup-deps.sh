@@ -12,9 +12,11 @@ packages=(
   # fuzzing the input readers: clang and its fuzzer run-time (only recommended by clang)
   clang libclang-rt-14-dev
   # tests and benchmarks (FFTW and aubio are yardsticks in the benchmarks only); a private
-  # sound server for the tests that record from a real default device
+  # sound server for the tests that record from a real default device; GNU windres and the
+  # mingw-w64 headers it preprocesses with, which the resource compiler is compared against
   libgtest-dev libbenchmark-dev libfftw3-dev libaubio-dev
   pulseaudio pulseaudio-utils libasound2-plugins sox
+  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   # a real window for the tests on a machine without a display: a virtual X server, and
   # tools to take its screenshot and click in it
   xvfb imagemagick xdotool

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Once a file has ended it stays ended.
   if (sound.size() < kMostSamples) FUZZ_CHECK(source->Read(block, sizeof block) == 0);
 
-  ReadingPath path(ReadingPath::kDefaultTrigger);
+  ReadingPath path(reading_path::kDefaultTrigger);
   FUZZ_CHECK(path.Start());
   // The analysis has a target of its own; a few buffers show the sound reaches it whole.
   const std::size_t buffers = std::min<std::size_t>(sound.size() / ReadingPath::kBufferLength, 4);

@@ -1,3 +1,5 @@
+// The companion's buffers through the screen's reading path. The path's own rules are
+// tested with the tuner (tests/app/reading_path_test.cpp).
 #include "reading_path.h"
 
 #include <gtest/gtest.h>
@@ -6,42 +8,6 @@
 #include <vector>
 
 namespace {
-
-TEST(ReadingPath, LevelToMeterIsContinuous) {
-  const struct {
-    int level, meter;
-  } cases[] = {{0, 0}, {2, 0}, {3, 1}, {29, 9}, {30, 10}, {50, 30}, {51, 31},
-               {79, 59}, {80, 60}, {83, 60}, {84, 61}, {120, 70}, {1000, 290}};
-  for (auto c : cases) EXPECT_EQ(MeterValue(c.level), c.meter) << c.level;
-}
-
-TEST(ReadingPath, MeterMovesHalfwayWithinItsRange) {
-  int p = 100;
-  const int expected[] = {50, 25, 12, 6, 3, 1, 0};
-  for (int e : expected) {
-    p = NextMeterPosition(0, p);
-    EXPECT_EQ(p, e);
-  }
-  EXPECT_EQ(NextMeterPosition(290, 100), 100);
-  EXPECT_EQ(NextMeterPosition(70, 0), 35);
-}
-
-TEST(ReadingPath, GatesOnTriggerAndBand) {
-  EXPECT_FALSE(PassesTrigger(MeterValue(50), 30));  // 30 is not above 30
-  EXPECT_TRUE(PassesTrigger(MeterValue(51), 30));
-  EXPECT_FALSE(PassesTrigger(0, 0));
-  const struct {
-    std::uint32_t millihertz;
-    bool inBand;
-  } band[] = {{60000, true}, {600000, true}, {59999, false}, {600001, false}, {263145, true}};
-  for (auto b : band) EXPECT_EQ(InBand(b.millihertz * 0.001), b.inBand) << b.millihertz;
-}
-
-TEST(ReadingPath, ReadingsTravelAsWholeMillihertz) {
-  EXPECT_EQ(MillihertzOf(440.0004), 440000u);
-  EXPECT_EQ(MillihertzOf(82.0315), 82032u);
-  EXPECT_EQ(MillihertzOf(0.0), 0u);
-}
 
 std::vector<std::uint8_t> Sine(double hz, double amplitude) {
   std::vector<std::uint8_t> b(2000);

@@ -6,7 +6,7 @@
 #include "reading_path.h"
 
 struct ListenOptions {
-  int trigger = ReadingPath::kDefaultTrigger;
+  int trigger = reading_path::kDefaultTrigger;
   double seconds = 0.0;  // 0: until Ctrl+C or SIGTERM
 };
 

@@ -25,7 +25,7 @@ const char kUsage[] =
 struct Options {
   bool csv = false;
   bool listen = false;  // from the capture engine on the host's wave input
-  int trigger = ReadingPath::kDefaultTrigger;
+  int trigger = reading_path::kDefaultTrigger;
   double seconds = 0.0;  // 0: the whole file, one demo cycle, two seconds of a tone
   std::string source;
 };

@@ -1,56 +1,33 @@
 #include "reading_path.h"
 
-#include <algorithm>
-#include <cmath>
+#include "analysis/reading.h"
 
-std::int32_t MeterValue(std::int32_t level) {
-  if (level <= 29) return level / 3;
-  if (level <= 79) return level - 20;
-  return (level - 80) / 4 + 60;
-}
-
-std::int32_t NextMeterPosition(std::int32_t meterValue, std::int32_t position) {
-  return std::clamp((meterValue + position) / 2, 0, 100);
-}
-
-bool PassesTrigger(std::int32_t meterValue, std::int32_t trigger) { return meterValue > trigger; }
-
-bool InBand(double hz) { return hz >= 60.0 && hz <= 600.0; }
-
-bool ReadingPath::Start() {
-  if (!analyser.Initialise()) return false;
-  return tracker.Reset(10);
-}
+bool ReadingPath::Start() { return analyser.Initialise() && screen.SwitchOn(); }
 
 BufferResult ReadingPath::Process(const std::uint8_t* buffer) {
-  BufferResult r;
-  if (!analyser.Analyse(buffer, kBufferLength) || analyser.Frequency() == 0.0) {
+  Reading reading;
+  if (!ReadBuffer(analyser, buffer, kBufferLength, reading)) {
     // No reading is posted for this buffer: the meter stays where it was.
-    r.meter = meter;
+    BufferResult r;
+    r.meter = screen.Meter();
     return r;
   }
-  r = Receive(MillihertzOf(analyser.Frequency()), analyser.Level());
+  BufferResult r = Receive(reading.millihertz, reading.level);
   r.frequency = analyser.Frequency();
   return r;
 }
 
 BufferResult ReadingPath::Receive(std::uint32_t millihertz, std::int32_t level) {
+  const reading_path::Step step = screen.Take(millihertz, level);
   BufferResult r;
   r.hasReading = true;
   r.postedHz = HertzOf(millihertz);
   r.frequency = r.postedHz;
   r.level = level;
-
-  const std::int32_t m = MeterValue(r.level);
-  meter = NextMeterPosition(m, meter);
-  r.meter = meter;
-
-  // The trigger is compared with the level itself, not with the averaged meter.
-  r.aboveTrigger = PassesTrigger(m, trigger);
-  r.inBand = InBand(r.postedHz);
-  if (r.aboveTrigger && r.inBand) {
-    r.accepted = true;
-    r.tracked = tracker.Add(r.postedHz);
-  }
+  r.meter = step.meter;
+  r.aboveTrigger = step.aboveTrigger;
+  r.inBand = step.inBand;
+  r.accepted = step.Accepted();
+  r.tracked = step.shown;
   return r;
 }

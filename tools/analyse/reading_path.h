@@ -1,22 +1,11 @@
 #pragma once
 // The tuner's path from one quarter-second buffer to what the screen shows, without a
-// window: analysis, the reading as the capture thread posts it (whole millihertz), the
-// level meter, the trigger and band gates, and the note tracker.
+// window: the buffer analysed as the capture thread analyses it, and the reading taken as
+// the screen takes it, through the screen's own reading path.
 #include <cstdint>
-#include <string>
 
-#include "analysis/note_tracker.h"
-#include "analysis/reading.h"
 #include "analysis/spectrum_analyser.h"
-
-// The screen's mapping of an analysis level onto the 0 to 100 meter.
-std::int32_t MeterValue(std::int32_t level);
-// The meter moves halfway from `position` towards each new value, within 0 to 100.
-std::int32_t NextMeterPosition(std::int32_t meterValue, std::int32_t position);
-// Whether a reading reaches the tracker: the mapped level strictly above the trigger and
-// the frequency within 60 to 600 Hz, both ends included.
-bool PassesTrigger(std::int32_t meterValue, std::int32_t trigger);
-bool InBand(double hz);
+#include "app/reading_path.h"
 
 struct BufferResult {
   bool hasReading = false;     // the capture thread would post a reading
@@ -33,11 +22,10 @@ struct BufferResult {
 class ReadingPath {
  public:
   static constexpr std::int32_t kBufferLength = SpectrumAnalyser::kBufferLength;
-  static constexpr std::int32_t kDefaultTrigger = 30;
 
-  explicit ReadingPath(std::int32_t trigger) : trigger(trigger) {}
+  explicit ReadingPath(std::int32_t trigger) : screen(trigger) {}
 
-  // Prepares the analyser and resets the tracker as switching on does.
+  // Prepares the analyser and switches the screen on.
   bool Start();
   // Analyses one buffer as the capture thread does, then receives its reading.
   BufferResult Process(const std::uint8_t* buffer);
@@ -46,7 +34,5 @@ class ReadingPath {
 
  private:
   SpectrumAnalyser analyser;
-  NoteTracker tracker;
-  std::int32_t trigger;
-  std::int32_t meter = 0;
+  reading_path::Screen screen;
 };

@@ -3,7 +3,7 @@
 // all, played into the whole tuner (headless, in this process) a quarter second at a time
 // and run through the companion. After every quarter second the tuner's meter stands where
 // the companion says, and its display holds the frequency and note the companion last
-// reported as shown. The tuner's clock stands still meanwhile: the display's own animation
+// reported as shown. The companion reads the sound from a file, as it does when run. The tuner's clock stands still meanwhile: the display's own animation
 // (the needle easing in, the note cleared after two quiet seconds) is the display's, not the
 // reading path's.
 #include <gtest/gtest.h>
@@ -27,13 +27,14 @@
 #include "platform/wavein.h"
 #include "platform/windows.h"
 #include "private_home.h"
-#include "reading_path.h"
+#include "sound_stream.h"
+#include "test_wave.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kQuarter = ReadingPath::kBufferLength;
+constexpr std::size_t kQuarter = QuarterSecondPath::kBufferLength;
 
 // Quiet and loud notes, notes below the analyser's band, a register jump and note changes,
 // so every gate and the tracker's folding all take their turn.
@@ -72,15 +73,30 @@ double CentsOf(double hz) {
   return (t - RoundToInt(t)) * 100.0;
 }
 
+// The companion's quarter seconds of the sound, read from a file as it reads one when run.
+std::vector<QuarterSecond> Companion(const fs::path& file, int trigger) {
+  std::vector<QuarterSecond> out;
+  std::string error;
+  auto source = platform::OpenFileSource(file, error);
+  EXPECT_NE(source, nullptr) << error;
+  SoundStream stream(trigger);
+  EXPECT_TRUE(stream.Start());
+  if (!source) return out;
+  std::uint8_t block[4096];
+  for (std::size_t got = sizeof block; got == sizeof block;) {
+    got = source->Read(block, sizeof block);
+    stream.Feed(block, got, [&out](const QuarterSecond& q) { out.push_back(q); });
+  }
+  EXPECT_EQ(stream.Finish(), SoundStream::Verdict::kAnalysed);
+  return out;
+}
+
 // The meter value most of the sound's readings have: with the trigger there, the most
 // readings sit exactly on it and must not pass.
-int CommonestValue(const std::vector<std::uint8_t>& sound) {
-  ReadingPath path(0);
-  EXPECT_TRUE(path.Start());
+int CommonestValue(const std::vector<QuarterSecond>& quarters) {
   std::map<int, int> counts;
-  for (std::size_t at = 0; at + kQuarter <= sound.size(); at += kQuarter) {
-    const BufferResult r = path.Process(sound.data() + at);
-    if (r.hasReading) ++counts[reading_path::MeterValue(r.level)];
+  for (const QuarterSecond& q : quarters) {
+    if (q.hasReading) ++counts[q.meterLevel];
   }
   int best = 0;
   for (const auto& [value, count] : counts) {
@@ -119,13 +135,16 @@ class CompanionAgreement : public ::testing::TestWithParam<bool> {
 
 TEST_P(CompanionAgreement, TheTunerShowsWhatTheCompanionReportsForEachQuarterSecond) {
   const std::vector<std::uint8_t> sound = Sound();
-  const std::size_t quarters = sound.size() / kQuarter;
-  ASSERT_GE(quarters, 70u);
+  const fs::path file = home / "sound.wav";
+  ASSERT_TRUE(test_wave::WriteSamples(file, sound));
   // The tuner's trigger on a first start, or one stored where readings sit right on it.
   const bool onTheEdge = GetParam();
-  const int trigger = onTheEdge ? CommonestValue(sound) : reading_path::kDefaultTrigger;
+  const int trigger = onTheEdge ? CommonestValue(Companion(file, 0)) : reading_path::kDefaultTrigger;
   SCOPED_TRACE("trigger " + std::to_string(trigger));
   if (onTheEdge) StoreTrigger(static_cast<DWORD>(trigger));
+  const std::vector<QuarterSecond> companion = Companion(file, trigger);
+  ASSERT_EQ(companion.size(), sound.size() / kQuarter);
+  ASSERT_GE(companion.size(), 70u);
 
   auto source = platform::wavein::UseTestSource();
   platform::test::Program program;
@@ -145,16 +164,14 @@ TEST_P(CompanionAgreement, TheTunerShowsWhatTheCompanionReportsForEachQuarterSec
   auto* display = dynamic_cast<TunerDisplay*>(Window::FromHandle(GetDlgItem(screen, 1005)));
   ASSERT_NE(display, nullptr);
 
-  ReadingPath companion(trigger);
-  ASSERT_TRUE(companion.Start());
-
   int exact = 0, noPeak = 0, gated = 0, onTrigger = 0, settling = 0, atTop = 0, notes = 0;
   std::string lastNote;
   double lastShown = 0.0;
-  for (std::size_t q = 0; q < quarters; ++q) {
+  for (std::size_t q = 0; q < companion.size(); ++q) {
     SCOPED_TRACE("quarter second " + std::to_string(q));
     const std::uint8_t* buffer = sound.data() + q * kQuarter;
-    const BufferResult r = companion.Process(buffer);
+    const QuarterSecond& r = companion[q];
+    ASSERT_EQ(r.shown.time, q * 0.25);
 
     const double before = display->LastFrequency();
     ASSERT_EQ(source->Write(std::span<const std::uint8_t>(buffer, kQuarter)), kQuarter);
@@ -162,20 +179,20 @@ TEST_P(CompanionAgreement, TheTunerShowsWhatTheCompanionReportsForEachQuarterSec
     ASSERT_TRUE(program.Settle());
 
     EXPECT_EQ(SendMessage(meter, PBM_GETPOS, 0, 0), r.meter);
-    if (r.tracked > 0.0) {
-      lastShown = r.tracked;
+    if (r.shown.Shown()) {
+      lastShown = r.shown.hz;
       // The display takes a new frequency only when its hundredths differ from the one it
       // holds, so within the same hundredth it keeps the earlier one.
       const double held = display->LastFrequency();
-      EXPECT_EQ(Hundredths(held), Hundredths(r.tracked));
-      if (held == r.tracked) {
+      EXPECT_EQ(Hundredths(held), Hundredths(r.shown.hz));
+      if (held == r.shown.hz) {
         ++exact;
       } else {
         EXPECT_EQ(held, before);
       }
-      EXPECT_NEAR(CentsOf(held), CentsOf(r.tracked), 0.3);  // a hundredth of a hertz at 60 Hz
+      EXPECT_NEAR(CentsOf(held), r.shown.cents, 0.3);  // a hundredth of a hertz at 60 Hz
       const std::string note = NoteName(RoundToInt(display->LastNoteNumber()));
-      EXPECT_EQ(note, NoteName(ReadNote(r.tracked).note));
+      EXPECT_EQ(note, r.shown.name);
       if (note != lastNote) ++notes;
       lastNote = note;
     } else {
@@ -183,10 +200,10 @@ TEST_P(CompanionAgreement, TheTunerShowsWhatTheCompanionReportsForEachQuarterSec
     }
     EXPECT_EQ(Hundredths(display->LastFrequency()), Hundredths(lastShown));
 
-    noPeak += r.hasReading ? 0 : 1;
+    noPeak += r.shown.showing == Showing::kNoPeak ? 1 : 0;
     gated += r.hasReading && !r.accepted ? 1 : 0;
-    onTrigger += r.hasReading && reading_path::MeterValue(r.level) == trigger ? 1 : 0;
-    settling += r.accepted && r.tracked == 0.0 ? 1 : 0;
+    onTrigger += r.hasReading && r.meterLevel == trigger ? 1 : 0;
+    settling += r.shown.showing == Showing::kSettling ? 1 : 0;
     atTop += r.meter == reading_path::kMeterHighest ? 1 : 0;
   }
   // The sound took every way through the path.

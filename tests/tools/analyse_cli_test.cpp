@@ -203,6 +203,24 @@ TEST_F(AnalyseCli, MessagesNameTheLimitOrWhatIsThere) {
   }
 }
 
+// Listening, every complaint is the companion's own, the input's included; the status texts
+// are the only other lines.
+TEST_F(AnalyseCli, ListeningErrorsCarryTheProgramsName) {
+  const fs::path missing = dir / "missing.wav";
+  setenv("TONEWISE_AUDIO", ("file:" + missing.string()).c_str(), 1);
+  const CliResult r = Analyse("--listen --csv");
+  unsetenv("TONEWISE_AUDIO");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("tonewise-analyse: audio input: " + missing.string() + ": no such file\n"),
+            std::string::npos)
+      << r.err;
+  std::stringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "Input..." || line == "Standby") continue;
+    EXPECT_EQ(line.rfind("tonewise-analyse: ", 0), 0u) << line;
+  }
+}
+
 // Output goes out in large writes, but a listener sees each reading as it comes: the first
 // line naming the tone arrives while the companion is still listening.
 TEST_F(AnalyseCli, ListeningPrintsEachLineAsItComes) {

@@ -1,12 +1,15 @@
 #include "line_printer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
+// The meter as ten cells, one for every ten.
 std::string MeterBar(std::int32_t value) {
-  const std::int32_t filled = (value + 5) / 10;
-  return "[" + std::string(filled, '#') + std::string(10 - filled, ' ') + "]";
+  std::string bar = "[          ]";
+  std::fill_n(bar.begin() + 1, std::clamp((value + 5) / 10, 0, 10), '#');
+  return bar;
 }
 
 // Why a quarter second is not shown: a word for the CSV column and words for the table.

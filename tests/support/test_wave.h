@@ -9,6 +9,28 @@
 
 namespace test_wave {
 
+// `samples` as they stand.
+inline bool WriteSamples(const std::filesystem::path& path, const std::vector<unsigned char>& samples) {
+  const auto count = static_cast<std::uint32_t>(samples.size());
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + count);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(8000);
+  u32(8000);
+  u16(1);
+  u16(8);
+  out.write("data", 4);
+  u32(count);
+  out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(count));
+  return static_cast<bool>(out);
+}
+
 // A tone of `hz` with a slow vibrato of `vibratoCents` either way (0.7 Hz), at `amplitude`
 // (0 .. 127) around the middle value, with even noise of up to `noise` either way (the same
 // noise every time). With a vibrato the readings keep changing in their hundredths, so the
@@ -30,23 +52,7 @@ inline bool WriteTone(const std::filesystem::path& path, double seconds, double 
     const long value = std::lround(128 + amplitude * std::sin(phase) + hiss);
     samples[i] = static_cast<unsigned char>(value < 0 ? 0 : value > 255 ? 255 : value);
   }
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + count);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate);
-  u16(1);
-  u16(8);
-  out.write("data", 4);
-  u32(count);
-  out.write(reinterpret_cast<const char*>(samples.data()), count);
-  return static_cast<bool>(out);
+  return WriteSamples(path, samples);
 }
 
 }  // namespace test_wave

@@ -11,6 +11,7 @@
 
 #include "display/note_arithmetic.h"
 #include "platform/audio_source.h"
+#include "intonation_report.h"
 #include "listen.h"
 #include "reading_path.h"
 
@@ -19,8 +20,8 @@ namespace {
 constexpr int kBadInput = 2;
 
 const char kUsage[] =
-    "usage: tonewise-analyse [--csv] [--trigger N] [--seconds S] FILE|demo|tone:HZ\n"
-    "       tonewise-analyse --listen [--csv] [--trigger N] [--seconds S]\n";
+    "usage: tonewise-analyse [--csv] [--trigger N] [--seconds S] [--plot CHART] FILE|demo|tone:HZ\n"
+    "       tonewise-analyse --listen [--csv] [--trigger N] [--seconds S] [--plot CHART]\n";
 
 struct Options {
   bool csv = false;
@@ -28,6 +29,7 @@ struct Options {
   int trigger = ReadingPath::kDefaultTrigger;
   double seconds = 0.0;  // 0: the whole file, one demo cycle, two seconds of a tone
   std::string source;
+  std::string plot;  // the intonation chart's file, .png or .svg
 };
 
 int Fail(const std::string& message) {
@@ -64,9 +66,10 @@ std::string ParseArguments(int argc, char** argv, Options& o) {
       o.csv = true;
     } else if (a == "--listen") {
       o.listen = true;
-    } else if (a == "--trigger" || a == "--seconds") {
+    } else if (a == "--trigger" || a == "--seconds" || a == "--plot") {
       if (i + 1 >= argc) return a + " needs a value";
       const char* v = argv[++i];
+      if (a == "--plot") o.plot = v;
       if (a == "--trigger" && !ParseInt(v, 0, 100, o.trigger)) {
         return std::string("--trigger ") + v + ": not a whole number from 0 to 100";
       }
@@ -95,12 +98,16 @@ std::string Meter(int value) {
   return "[" + std::string(filled, '#') + std::string(10 - filled, ' ') + "]";
 }
 
-// One line per reading, as CSV or as a table a musician can read.
+// One line per reading, as CSV or as a table a musician can read; each reading also goes
+// to the chart and the summary.
 class LinePrinter {
  public:
-  explicit LinePrinter(bool csv) : csv(csv) {}
+  LinePrinter(bool csv, IntonationReport& report) : csv(csv), report(report) {}
+
+  const std::string& Input() const { return input; }
 
   void Header(const std::string& what, int trigger) {
+    input = what;
     if (csv) {
       std::printf("time_s,frequency_hz,level,meter,accepted,tracked_hz,note,cents\n");
     } else {
@@ -112,6 +119,7 @@ class LinePrinter {
   }
 
   void Line(double time, const BufferResult& r) {
+    report.Add(time, r);
     std::string note;
     double cents = 0.0;
     if (r.tracked > 0.0) {
@@ -145,9 +153,11 @@ class LinePrinter {
 
  private:
   bool csv;
+  IntonationReport& report;
+  std::string input;
 };
 
-int AnalyseSource(const Options& options) {
+int AnalyseSource(const Options& options, LinePrinter& printer) {
   std::string error;
   std::unique_ptr<platform::AudioSource> source = platform::OpenAudioSource(options.source, error);
   if (!source) return Fail(error);
@@ -188,7 +198,6 @@ int AnalyseSource(const Options& options) {
 
   ReadingPath path(options.trigger);
   if (!path.Start()) return Fail("out of memory");
-  LinePrinter printer(options.csv);
   printer.Header(what, options.trigger);
   for (std::size_t b = 0; b < buffers; ++b) {
     const BufferResult r = path.Process(sound.data() + b * ReadingPath::kBufferLength);
@@ -206,14 +215,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tonewise-analyse: %s\n%s", complaint.c_str(), kUsage);
     return kBadInput;
   }
-  if (!options.listen) return AnalyseSource(options);
-
-  ListenOptions listen;
-  listen.trigger = options.trigger;
-  listen.seconds = options.seconds;
-  LinePrinter printer(options.csv);
-  const char* audio = std::getenv("TONEWISE_AUDIO");
-  printer.Header(std::string("listening to ") + (audio != nullptr && *audio ? audio : "default"),
-                 options.trigger);
-  return Listen(listen, [&printer](double time, const BufferResult& r) { printer.Line(time, r); });
+  IntonationReport report;
+  std::string error;
+  if (!report.Open(options.plot, !options.csv, error)) return Fail(error);
+  LinePrinter printer(options.csv, report);
+  int status = 0;
+  if (!options.listen) {
+    status = AnalyseSource(options, printer);
+  } else {
+    ListenOptions listen;
+    listen.trigger = options.trigger;
+    listen.seconds = options.seconds;
+    const char* audio = std::getenv("TONEWISE_AUDIO");
+    printer.Header(std::string("listening to ") + (audio != nullptr && *audio ? audio : "default"),
+                   options.trigger);
+    status = Listen(listen, [&printer](double time, const BufferResult& r) { printer.Line(time, r); });
+  }
+  if (status == 0 && !report.Finish(printer.Input(), stdout, error)) {
+    std::fprintf(stderr, "tonewise-analyse: %s\n", error.c_str());
+    return 1;
+  }
+  return status;
 }

@@ -3,6 +3,7 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -376,6 +377,11 @@ bool IntonationChart::Finish(const std::string& title, std::string& error) {
   cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
+
+  // Nothing else in the companion draws text: hand back the fonts and configuration cairo
+  // and fontconfig keep for the next drawing, so a leak checker finds nothing left over.
+  cairo_debug_reset_static_data();
+  FcFini();
 
   const bool closed = ::close(sink.fd) == 0;
   if (status != CAIRO_STATUS_SUCCESS || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {

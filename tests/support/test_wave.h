@@ -55,4 +55,31 @@ inline bool WriteTone(const std::filesystem::path& path, double seconds, double 
   return WriteSamples(path, samples);
 }
 
+// One note of a played passage: `seconds` of the equal-tempered note `midi` (69 = A4 at
+// 440 Hz) played `cents` off, or silence when `midi` is 0.
+struct Note {
+  double seconds;
+  int midi;
+  double cents;
+};
+
+// The notes one after another as pure tones at a steady loudness, the phase running on
+// from one note into the next so a change makes no click.
+inline bool WritePassage(const std::filesystem::path& path, const std::vector<Note>& notes) {
+  std::vector<unsigned char> samples;
+  double phase = 0.0;
+  for (const Note& n : notes) {
+    const double hz = 440.0 * std::pow(2.0, (n.midi - 69 + n.cents / 100.0) / 12.0);
+    for (int i = 0; i < static_cast<int>(n.seconds * 8000); ++i) {
+      if (n.midi == 0) {
+        samples.push_back(128);
+        continue;
+      }
+      phase += 2 * std::numbers::pi * hz / 8000;
+      samples.push_back(static_cast<unsigned char>(std::lround(128 + 100 * std::sin(phase))));
+    }
+  }
+  return WriteSamples(path, samples);
+}
+
 }  // namespace test_wave

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/reading_path.h"
+#include "intonation_report.h"
 #include "line_printer.h"
 #include "listen.h"
 #include "platform/audio_source.h"
@@ -22,8 +23,8 @@ namespace {
 constexpr int kBadInput = 2;
 
 const char kUsage[] =
-    "usage: tonewise-analyse [--csv] [--trigger N] [--seconds S] FILE|demo|tone:HZ\n"
-    "       tonewise-analyse --listen [--csv] [--trigger N] [--seconds S]\n";
+    "usage: tonewise-analyse [--csv] [--trigger N] [--seconds S] [--plot CHART] FILE|demo|tone:HZ\n"
+    "       tonewise-analyse --listen [--csv] [--trigger N] [--seconds S] [--plot CHART]\n";
 
 struct Options {
   bool csv = false;
@@ -31,6 +32,7 @@ struct Options {
   int trigger = reading_path::kDefaultTrigger;
   double seconds = 0.0;  // 0: the whole file, one demo cycle, two seconds of a tone
   std::string source;
+  std::string plot;  // the intonation chart's file, .png or .svg
 };
 
 int Fail(const std::string& message) {
@@ -68,9 +70,10 @@ std::string ParseArguments(int argc, char** argv, Options& o) {
       o.csv = true;
     } else if (a == "--listen") {
       o.listen = true;
-    } else if (a == "--trigger" || a == "--seconds") {
+    } else if (a == "--trigger" || a == "--seconds" || a == "--plot") {
       if (i + 1 >= argc) return a + " needs a value";
       const char* v = argv[++i];
+      if (a == "--plot") o.plot = v;
       if (a == "--trigger" && !ParseInt(v, 0, 100, o.trigger)) {
         return std::string("--trigger ") + v + ": not a whole number from 0 to 100";
       }
@@ -94,7 +97,7 @@ std::string ParseArguments(int argc, char** argv, Options& o) {
   return "";
 }
 
-int AnalyseSource(const Options& options) {
+int AnalyseSource(const Options& options, IntonationReport& report, std::string& what) {
   std::string error;
   std::unique_ptr<platform::AudioSource> source = platform::OpenAudioSource(options.source, error);
   if (!source) return Fail(error);
@@ -109,9 +112,12 @@ int AnalyseSource(const Options& options) {
 
   SoundStream stream(options.trigger);
   if (!stream.Start()) return Fail("out of memory");
-  const std::string what = source->Describe();
+  what = source->Describe();
   LinePrinter printer(options.csv, what, options.trigger);
-  const auto line = [&printer](const QuarterSecond& q) { printer.Line(q); };
+  const auto line = [&printer, &report](const QuarterSecond& q) {
+    printer.Line(q);
+    report.Add(q.shown);
+  };
 
   std::uint8_t block[4096];
   std::uint64_t taken = 0;
@@ -154,15 +160,32 @@ int main(int argc, char** argv) {
   const bool watched = options.listen || ::isatty(STDOUT_FILENO) == 1;
   std::setvbuf(stdout, output, watched ? _IOLBF : _IOFBF, sizeof output);
 
-  if (!options.listen) return AnalyseSource(options);
+  // A chart that cannot be written is found before anything is analysed.
+  IntonationReport report;
+  std::string error;
+  if (!report.Open(options.plot, !options.csv, error)) return Fail(error);
 
-  ListenOptions listen;
-  listen.trigger = options.trigger;
-  listen.seconds = options.seconds;
-  const char* audio = std::getenv("TONEWISE_AUDIO");
-  LinePrinter printer(options.csv,
-                      std::string("listening to ") + (audio != nullptr && *audio ? audio : "default"),
-                      options.trigger);
-  printer.Header();
-  return Listen(listen, [&printer](const QuarterSecond& q) { printer.Line(q); });
+  int status = 0;
+  std::string what;
+  if (!options.listen) {
+    status = AnalyseSource(options, report, what);
+  } else {
+    ListenOptions listen;
+    listen.trigger = options.trigger;
+    listen.seconds = options.seconds;
+    const char* audio = std::getenv("TONEWISE_AUDIO");
+    what = std::string("listening to ") + (audio != nullptr && *audio ? audio : "default");
+    LinePrinter printer(options.csv, what, options.trigger);
+    printer.Header();
+    status = Listen(listen, [&printer, &report](const QuarterSecond& q) {
+      printer.Line(q);
+      report.Add(q.shown);
+    });
+  }
+  if (status == 0 && !report.Finish(what, stdout, error)) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "tonewise-analyse: %s\n", error.c_str());
+    return 1;
+  }
+  return status;
 }

@@ -117,6 +117,10 @@ class SdlCapture final : public CaptureBackend {
     CloseInBackground(device, relay);
   }
 
+  // SDL marks a device it has lost (its server or hardware gone) as stopped, and never
+  // brings that device back: recording again takes a new one.
+  bool Gone() const override { return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED; }
+
  private:
   SDL_AudioDeviceID device;
   Relay* relay;  // owned; handed to the closing thread at the end

@@ -68,9 +68,13 @@ wait_until() {  # wait_until SECONDS WHAT COMMAND...: a failure guard only
   local deadline=$((SECONDS + limit))
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || fail "$what did not happen within $limit s"
-    kill -0 "$tuner_pid" 2>/dev/null || fail "the tuner ended while waiting for: $what"
     sleep 0.02
   done
+}
+shot_ready() {  # shot_ready FILE: the file is there; fails at once if the tuner has ended
+  test -e "$1" && return 0
+  kill -0 "$tuner_pid" 2>/dev/null || test -e "$1" || fail "the tuner ended before saving $1"
+  return 1
 }
 
 declare -A next=([a]=1 [b]=1)
@@ -79,7 +83,7 @@ seen_at=
 look() {  # look BLOCK: reads the block's next shot into $seen
   local b=$1 k=${next[$1]}
   [ "$k" -le "$polls" ] || fail "block $b ran out of shots"
-  wait_until 120 "shot $b/$k" test -e "$work/$b/$k.done"
+  wait_until 120 "shot $b/$k" shot_ready "$work/$b/$k.done"
   seen_at=$(now)
   seen=$("$reader" "$work/$b/$k.png" | sed 's/^[^:]*: //')
   touch "$work/$b/$k.read"

@@ -300,8 +300,11 @@ TEST_F(AnalyseCli, TextSaysWhyNothingIsShown) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines;
     std::stringstream in(r.out);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 2 + c.says.size()) << r.out;  // the two header lines first
+    // The two header lines first; the summary after the quarter seconds is another test's.
+    for (std::string line; std::getline(in, line) && !line.empty() && line.rfind("summary", 0) != 0;) {
+      lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 2 + c.says.size()) << r.out;
     EXPECT_NE(lines[0].find("level and meter on the same 0 to 100 scale"), std::string::npos) << lines[0];
     for (std::size_t i = 0; i < c.says.size(); ++i) {
       EXPECT_NE(lines[2 + i].find(c.says[i]), std::string::npos) << lines[2 + i];

@@ -16,8 +16,8 @@ packages=(
   libgtest-dev libbenchmark-dev libfftw3-dev libaubio-dev
   pulseaudio pulseaudio-utils libasound2-plugins sox
   # a real window for the tests on a machine without a display: a virtual X server, and
-  # tools to take its screenshot and click in it
-  xvfb imagemagick xdotool
+  # tools to take its screenshot, click in it and read what a window asks of the desktop
+  xvfb imagemagick xdotool x11-utils
 )
 
 missing=()

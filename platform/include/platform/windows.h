@@ -364,7 +364,11 @@ namespace platform::windows {
 bool RegisterSystemClass(const char16_t* name, WNDPROC proc, UINT style, int windowExtra,
                          HBRUSH background = nullptr);
 
-// The screen every window draws on (default 240 x 320, or TONEWISE_SCREEN_SIZE "WxH").
+// A screen size as TONEWISE_SCREEN_SIZE gives it: "WxH", two whole numbers from 1 to 8192
+// and nothing else. False (and the sizes untouched) for anything else.
+bool ParseScreenSize(const char* text, int& width, int& height);
+// The screen every window draws on (default 240 x 320, or TONEWISE_SCREEN_SIZE "WxH";
+// a value ParseScreenSize refuses is ignored).
 // Painting writes straight into this surface; only windows' own threads draw on it.
 std::shared_ptr<Surface> Screen();
 // A new, blank screen surface of that size; every window is invalidated.

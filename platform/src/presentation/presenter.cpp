@@ -36,6 +36,12 @@ bool InvisibleDriver(const char* name) {
 }  // namespace
 
 std::unique_ptr<Presenter> Presenter::Open(int zoom) {
+  // The window's pixels go through the library's plain window surface. Left to itself it
+  // would put them through a 3D-accelerated renderer, which loads the whole OpenGL stack
+  // (on a desktop without a graphics card, a software rasteriser and a compiler): many
+  // times the memory and processor time of the tuner, for a small screen that changes a
+  // few rectangles at a time. The environment cannot ask for it back.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "tonewise: no window (%s); running headless\n", SDL_GetError());
     return nullptr;
@@ -64,7 +70,9 @@ std::unique_ptr<Presenter> Presenter::Open(int zoom) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, zoom, zoom);
+  // Never smaller than one whole handheld screen, so that no part of the layout is ever
+  // cut off; larger windows give the programs a larger screen.
+  SDL_SetWindowMinimumSize(window, screen->width * zoom, screen->height * zoom);
   std::unique_ptr<Presenter> p(new Presenter(window, zoom, wake));
   p->SetIcon();
   // Another program (a second start of this one, say) brings ours to the front.
@@ -169,7 +177,7 @@ void Presenter::Handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) {
-        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom_);
+        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom_, origin_);
         stylusDown_ = true;
         win::InjectMouse(win::MouseKind::Down, p.x, p.y);
       }
@@ -177,13 +185,13 @@ void Presenter::Handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       // A stylus touches the screen or is nowhere: only a pressed one moves.
       if (stylusDown_) {
-        const POINT p = ScreenPointForWindow(e.motion.x, e.motion.y, zoom_);
+        const POINT p = ScreenPointForWindow(e.motion.x, e.motion.y, zoom_, origin_);
         win::InjectMouse(win::MouseKind::Move, p.x, p.y);
       }
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && stylusDown_) {
-        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom_);
+        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom_, origin_);
         stylusDown_ = false;
         win::InjectMouse(win::MouseKind::Up, p.x, p.y);
       }
@@ -220,12 +228,12 @@ void Presenter::HandleWindowEvent(const SDL_WindowEvent& e) {
 #endif
         }
       }
-      frameDue_ = true;
+      RedrawAll();
       break;
     }
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
-      frameDue_ = true;
+      RedrawAll();
       break;
     default:
       break;
@@ -256,24 +264,49 @@ void Presenter::ReleaseHeldKeys() {
     int x = 0;
     int y = 0;
     SDL_GetMouseState(&x, &y);
-    const POINT p = ScreenPointForWindow(x, y, zoom_);
+    const POINT p = ScreenPointForWindow(x, y, zoom_, origin_);
     win::InjectMouse(win::MouseKind::Up, p.x, p.y);
   }
+}
+
+void Presenter::RedrawAll() {
+  frameDue_ = true;
+  wholeWindowDue_ = true;
 }
 
 void Presenter::Draw() {
   frameDue_ = false;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
-  Surface frame = Magnify(win::SnapshotScreen(), zoom_);
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      frame.pixels.data(), frame.width, frame.height, 32, frame.width * 4, SDL_PIXELFORMAT_RGB888);
+  Surface screen = win::SnapshotScreen();
+  const POINT origin = ScreenOrigin(target->w, target->h, screen.width, screen.height, zoom_);
+  if (origin.x != origin_.x || origin.y != origin_.y) wholeWindowDue_ = true;
+  // Only what changed since the last frame goes to the desktop: the tuner changes a few
+  // small rectangles ten times a second, and most wake-ups change nothing at all.
+  const RECT area =
+      wholeWindowDue_ ? RECT{0, 0, screen.width, screen.height} : ChangedArea(shown_, screen);
+  if (area.right <= area.left || area.bottom <= area.top) return;
+  MagnifyArea(screen, area, zoom_, magnified_);
+  SDL_Surface* source =
+      SDL_CreateRGBSurfaceWithFormatFrom(magnified_.pixels.data(), magnified_.width,
+                                         magnified_.height, 32, magnified_.width * 4,
+                                         SDL_PIXELFORMAT_RGB888);
   if (source == nullptr) return;
-  // Whatever the screen does not cover (a window not a whole multiple of the zoom) is black.
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  SDL_BlitSurface(source, nullptr, target, nullptr);
+  if (wholeWindowDue_) {
+    // What the screen does not cover (the rest of a window that is not a whole multiple
+    // of the zoom, or larger than the screen) is a black border.
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  }
+  // The blit leaves in `drawn` what it drew, clipped to the window.
+  SDL_Rect drawn{origin.x + area.left * zoom_, origin.y + area.top * zoom_, magnified_.width,
+                 magnified_.height};
+  SDL_BlitSurface(source, nullptr, target, &drawn);
   SDL_FreeSurface(source);
-  SDL_UpdateWindowSurface(window_);
+  const SDL_Rect whole{0, 0, target->w, target->h};
+  SDL_UpdateWindowSurfaceRects(window_, wholeWindowDue_ ? &whole : &drawn, 1);
+  wholeWindowDue_ = false;
+  origin_ = origin;
+  shown_ = std::move(screen);
 }
 
 }  // namespace platform::host

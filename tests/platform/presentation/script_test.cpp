@@ -250,6 +250,30 @@ TEST(Settings, ZoomAndScript) {
   }
 }
 
+TEST(Settings, ScreenSizeIsWxHAndAnythingElseIsWarnedOf) {
+  EXPECT_TRUE(With({{"TONEWISE_SCREEN_SIZE", "320x240"}}).warnings.empty());
+  EXPECT_TRUE(With({{"TONEWISE_SCREEN_SIZE", "8192x1"}}).warnings.empty());
+  for (const char* bad : {"320", "320x", "x240", "320x240x", "320X240", " 320x240", "320x240 ",
+                          "+320x240", "-320x240", "0x240", "320x0", "8193x240", "99999x240",
+                          "320x2.5", "big"}) {
+    SCOPED_TRACE(bad);
+    const HostSettings s = With({{"TONEWISE_SCREEN_SIZE", bad}});
+    ASSERT_EQ(s.warnings.size(), 1u);
+    EXPECT_NE(s.warnings[0].find(std::string("TONEWISE_SCREEN_SIZE=") + bad), std::string::npos);
+    EXPECT_EQ(s.warnings[0].find('\n'), std::string::npos);
+    int w = 7;
+    int h = 9;
+    EXPECT_FALSE(platform::windows::ParseScreenSize(bad, w, h));
+    EXPECT_EQ(w, 7);  // untouched
+    EXPECT_EQ(h, 9);
+  }
+  int w = 0;
+  int h = 0;
+  ASSERT_TRUE(platform::windows::ParseScreenSize("1x8192", w, h));
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 8192);
+}
+
 TEST(Scaling, ZoomFitsTheDesktopAndIsAtLeastOne) {
   EXPECT_EQ(FitZoom(1920, 1040, 240, 320), 3);
   EXPECT_EQ(FitZoom(480, 640, 240, 320), 2);
@@ -291,6 +315,65 @@ TEST(Scaling, MagnifyMakesWholeBlocks) {
       EXPECT_EQ(m.At(x, y), s.At(x / 3, y / 3)) << x << "," << y;
     }
   }
+}
+
+TEST(Scaling, TheScreenIsCentredInALargerWindowAndClicksFollowIt) {
+  struct Case {
+    int windowW, windowH, screenW, screenH, zoom, originX, originY;
+  };
+  for (const Case& c : {Case{480, 640, 240, 320, 2, 0, 0}, Case{481, 641, 240, 320, 2, 0, 0},
+                        Case{725, 965, 241, 321, 3, 1, 1}, Case{800, 700, 240, 320, 2, 160, 30},
+                        Case{400, 600, 240, 320, 2, 0, 0}}) {
+    const POINT o = ScreenOrigin(c.windowW, c.windowH, c.screenW, c.screenH, c.zoom);
+    EXPECT_EQ(o.x, c.originX) << c.windowW << "x" << c.windowH << " at " << c.zoom;
+    EXPECT_EQ(o.y, c.originY) << c.windowW << "x" << c.windowH << " at " << c.zoom;
+  }
+  // Screen pixel 99 at zoom 3 covers window pixels 298..300 when the screen starts at 1.
+  const POINT origin{1, 1};
+  for (const auto& [wx, sx] : {std::pair{0, -1}, {1, 0}, {298, 99}, {300, 99}, {301, 100}}) {
+    EXPECT_EQ(ScreenPointForWindow(wx, wx, 3, origin).x, sx) << wx;
+    EXPECT_EQ(ScreenPointForWindow(wx, wx, 3, origin).y, sx) << wx;
+  }
+}
+
+TEST(Scaling, OnlyTheChangedAreaIsMagnified) {
+  Surface before(6, 5, 0x101010);
+  Surface after = before;
+  RECT r = ChangedArea(before, after);
+  EXPECT_TRUE(r.right <= r.left || r.bottom <= r.top) << "nothing changed";
+
+  after.At(4, 1) = 0xAA0000;
+  after.At(1, 3) = 0x00BB00;
+  r = ChangedArea(before, after);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.top, 1);
+  EXPECT_EQ(r.right, 5);
+  EXPECT_EQ(r.bottom, 4);
+
+  after = before;
+  after.At(5, 4) = 1;  // the last pixel alone
+  r = ChangedArea(before, after);
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.top, 4);
+  EXPECT_EQ(r.right, 6);
+  EXPECT_EQ(r.bottom, 5);
+
+  r = ChangedArea(Surface(5, 5), after);  // another size: all of it
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 6);
+  EXPECT_EQ(r.bottom, 5);
+
+  Surface out(1, 1);  // scratch of another size is resized
+  MagnifyArea(after, RECT{4, 3, 6, 5}, 2, out);
+  ASSERT_EQ(out.width, 4);
+  ASSERT_EQ(out.height, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(out.At(x, y), after.At(4 + x / 2, 3 + y / 2)) << x << "," << y;
+  }
+  MagnifyArea(after, RECT{4, 3, 60, 50}, 2, out);  // clipped to the source
+  EXPECT_EQ(out.width, 4);
+  EXPECT_EQ(out.height, 4);
 }
 
 TEST(CloseEscalation, AsksFirstAndGivesUpOnlyAfterFiveSeconds) {

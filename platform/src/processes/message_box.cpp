@@ -40,14 +40,15 @@ BoxIcon IconFor(UINT type) {
   }
 }
 
-void ShowMessageBox(const std::string& text, const std::string& caption, UINT type) {
+bool ShowDesktopBox(const std::string& text, const std::string& caption, UINT type) {
   // The video library may show a box before (and without) being set up; it blocks until
   // the user has dismissed it.
-  if (DesktopReachable() &&
-      SDL_ShowSimpleMessageBox(SdlFlags(IconFor(type)), caption.c_str(), text.c_str(), nullptr) ==
-          0) {
-    return;
-  }
+  return DesktopReachable() && SDL_ShowSimpleMessageBox(SdlFlags(IconFor(type)), caption.c_str(),
+                                                        text.c_str(), nullptr) == 0;
+}
+
+void ShowMessageBox(const std::string& text, const std::string& caption, UINT type) {
+  if (ShowDesktopBox(text, caption, type)) return;
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);
 }

@@ -375,6 +375,8 @@ std::shared_ptr<Surface> Screen();
 bool SetScreenSize(int width, int height);
 // The screen as of the last finished paint (EndPaint, ReleaseDC). Safe from any thread.
 Surface SnapshotScreen();
+// The same into `into`, reusing its storage: no allocation while the size stays the same.
+void SnapshotScreen(Surface& into);
 // Incremented whenever a finished paint or a size change alters the screen.
 std::uint64_t ScreenChangeCount();
 // Waits on the host clock until the count differs from `lastSeen` or `timeoutMs` passes

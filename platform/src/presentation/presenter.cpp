@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "close_requests.h"
 #include "platform/gdi.h"
@@ -27,6 +28,13 @@ constexpr WORD kProgramIconId = 102;
 // The longest the main thread sleeps without looking whether the program has ended; the
 // program's end also wakes it at once.
 constexpr int kWakeCheckMs = 500;
+
+// Whether a surface's pixels are 32-bit 0x00RRGGBB, as the screen's are.
+bool HoldsScreenPixels(const SDL_Surface* s) {
+  const SDL_PixelFormat* f = s->format;
+  return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 &&
+         f->Bmask == 0xFF && s->pitch % 4 == 0;
+}
 
 // Drivers that make a window nobody can see. They are used only when asked for by name.
 bool InvisibleDriver(const char* name) {
@@ -278,7 +286,8 @@ void Presenter::Draw() {
   frameDue_ = false;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
-  Surface screen = win::SnapshotScreen();
+  Surface& screen = next_;
+  win::SnapshotScreen(screen);
   const POINT origin = ScreenOrigin(target->w, target->h, screen.width, screen.height, zoom_);
   if (origin.x != origin_.x || origin.y != origin_.y) wholeWindowDue_ = true;
   // Only what changed since the last frame goes to the desktop: the tuner changes a few
@@ -286,27 +295,38 @@ void Presenter::Draw() {
   const RECT area =
       wholeWindowDue_ ? RECT{0, 0, screen.width, screen.height} : ChangedArea(shown_, screen);
   if (area.right <= area.left || area.bottom <= area.top) return;
-  MagnifyArea(screen, area, zoom_, magnified_);
-  SDL_Surface* source =
-      SDL_CreateRGBSurfaceWithFormatFrom(magnified_.pixels.data(), magnified_.width,
-                                         magnified_.height, 32, magnified_.width * 4,
-                                         SDL_PIXELFORMAT_RGB888);
-  if (source == nullptr) return;
   if (wholeWindowDue_) {
     // What the screen does not cover (the rest of a window that is not a whole multiple
     // of the zoom, or larger than the screen) is a black border.
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   }
-  // The blit leaves in `drawn` what it drew, clipped to the window.
-  SDL_Rect drawn{origin.x + area.left * zoom_, origin.y + area.top * zoom_, magnified_.width,
-                 magnified_.height};
-  SDL_BlitSurface(source, nullptr, target, &drawn);
-  SDL_FreeSurface(source);
+  const int x = origin.x + area.left * zoom_;
+  const int y = origin.y + area.top * zoom_;
+  SDL_Rect drawn{0, 0, 0, 0};
+  if (HoldsScreenPixels(target) && SDL_LockSurface(target) == 0) {
+    // The usual case: the window's pixels are the screen's own format, so the screen is
+    // magnified straight into them, with no copy in between.
+    const RECT r = MagnifyInto(screen, area, zoom_,
+                               PixelView{static_cast<std::uint32_t*>(target->pixels), target->w,
+                                         target->h, target->pitch / 4},
+                               x, y);
+    SDL_UnlockSurface(target);
+    drawn = SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  } else {
+    MagnifyArea(screen, area, zoom_, magnified_);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        magnified_.pixels.data(), magnified_.width, magnified_.height, 32, magnified_.width * 4,
+        SDL_PIXELFORMAT_RGB888);
+    if (source == nullptr) return;
+    drawn = SDL_Rect{x, y, magnified_.width, magnified_.height};
+    SDL_BlitSurface(source, nullptr, target, &drawn);  // leaves the clipped part in `drawn`
+    SDL_FreeSurface(source);
+  }
   const SDL_Rect whole{0, 0, target->w, target->h};
   SDL_UpdateWindowSurfaceRects(window_, wholeWindowDue_ ? &whole : &drawn, 1);
   wholeWindowDue_ = false;
   origin_ = origin;
-  shown_ = std::move(screen);
+  std::swap(shown_, next_);
 }
 
 }  // namespace platform::host

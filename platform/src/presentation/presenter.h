@@ -57,8 +57,11 @@ class Presenter {
   Uint32 wakeEvent_;
   bool frameDue_ = true;
   bool wholeWindowDue_ = true;
-  Surface shown_;      // the screen as the desktop shows it now
-  Surface magnified_;  // scratch for the part being drawn
+  // The screen as the desktop shows it now, and the one about to be shown: two buffers
+  // taking turns, so that a frame allocates nothing.
+  Surface shown_;
+  Surface next_;
+  Surface magnified_;  // scratch for windows whose pixels differ from the screen's
   POINT origin_{0, 0};  // where the screen's top left pixel lies in the window
   bool stylusDown_ = false;
   std::set<int> heldKeys_;

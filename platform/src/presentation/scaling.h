@@ -19,8 +19,19 @@ POINT ScreenPointForWindow(int windowX, int windowY, int zoom, POINT origin = PO
 // The smallest rectangle holding every pixel in which the two differ: empty when they are
 // the same, the whole of `after` when their sizes differ.
 RECT ChangedArea(const Surface& before, const Surface& after);
-// `area` of `source` (clipped to it) with every pixel a zoom x zoom block, into `out`,
-// which becomes the area's size times the zoom. Reuses out's storage.
+// Pixels to draw into: `pitch` pixels from one row to the next.
+struct PixelView {
+  std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;
+};
+// Draws `area` of `source` (clipped to it) with every pixel a zoom x zoom block into
+// `view`, the area's top left block at (x, y); what falls outside the view is left out.
+// Returns the part of the view drawn (empty when none).
+RECT MagnifyInto(const Surface& source, RECT area, int zoom, const PixelView& view, int x, int y);
+// `area` of `source` (clipped to it) magnified into `out`, which becomes the area's size
+// times the zoom. Reuses out's storage.
 void MagnifyArea(const Surface& source, RECT area, int zoom, Surface& out);
 // `source` with every pixel a zoom x zoom block.
 Surface Magnify(const Surface& source, int zoom);

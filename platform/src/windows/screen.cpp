@@ -100,6 +100,13 @@ Surface ScreenState::Snapshot() {
   return published_;
 }
 
+void ScreenState::SnapshotInto(Surface& into) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  into.width = published_.width;
+  into.height = published_.height;
+  into.pixels.assign(published_.pixels.begin(), published_.pixels.end());
+}
+
 std::uint64_t ScreenState::Count() {
   std::lock_guard<std::mutex> lock(mutex_);
   return count_;

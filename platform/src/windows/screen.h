@@ -24,6 +24,7 @@ class ScreenState {
   // Copies `area` (screen pixels) of the live surface into the published one.
   void Publish(const RECT& area);
   Surface Snapshot();
+  void SnapshotInto(Surface& into);
   std::uint64_t Count();
   std::uint64_t WaitForChange(std::uint64_t lastSeen, clock::Millis timeoutMs);
   RECT WorkArea();

@@ -374,6 +374,26 @@ TEST(Scaling, OnlyTheChangedAreaIsMagnified) {
   MagnifyArea(after, RECT{4, 3, 60, 50}, 2, out);  // clipped to the source
   EXPECT_EQ(out.width, 4);
   EXPECT_EQ(out.height, 4);
+
+  // Straight into a window's pixels (a pitch wider than the view), in part outside it:
+  // only what lies inside is drawn, and nothing around it is touched.
+  Surface source(3, 2);
+  for (int i = 0; i < 6; ++i) source.pixels[i] = 0x100 + i;
+  std::vector<std::uint32_t> window(7 * 4, 0xEE);
+  const RECT drawn = MagnifyInto(source, RECT{0, 0, 3, 2}, 2, PixelView{window.data(), 5, 4, 7}, -1, 1);
+  EXPECT_EQ(drawn.left, 0);
+  EXPECT_EQ(drawn.top, 1);
+  EXPECT_EQ(drawn.right, 5);
+  EXPECT_EQ(drawn.bottom, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 7; ++x) {
+      const bool inside = x < 5 && y >= 1;
+      const std::uint32_t want = inside ? source.At((x + 1) / 2, (y - 1) / 2) : 0xEE;
+      EXPECT_EQ(window[y * 7 + x], want) << x << "," << y;
+    }
+  }
+  const RECT none = MagnifyInto(source, RECT{0, 0, 3, 2}, 2, PixelView{window.data(), 5, 4, 7}, 5, 0);
+  EXPECT_TRUE(none.right <= none.left);
 }
 
 TEST(CloseEscalation, AsksFirstAndGivesUpOnlyAfterFiveSeconds) {

@@ -40,10 +40,10 @@ std::string ProgramPath() {
 
 }  // namespace
 
-void TellWhereHelpIs(const std::string& path) {
+void TellWhereHelpIs(const std::string& path, bool onDesktop) {
   std::fprintf(stderr, "Help: %s\n", path.c_str());
   std::fflush(stderr);
-  if (!DesktopReachable()) return;
+  if (!onDesktop) return;
   // The box waits for the user on a thread of its own: the program that asked for help
   // goes on meanwhile, as it would beside a help viewer of its own that failed.
   const std::string text =
@@ -113,11 +113,13 @@ bool ShowHelp(std::string_view commandLine, DWORD& error) {
     std::fprintf(stderr, "Help: %s\n", file.c_str());  // nothing here shows a document
     return true;
   }
+  // Decided now, on the caller's thread: the viewer's end may come on another.
+  const bool onDesktop = DesktopReachable();
   std::string reason;
   const std::string document = HtmlDocumentFor(file, HelpCopyFolder(LookUpEnvironment), reason);
   if (document.empty()) {
     std::fprintf(stderr, "Help: no copy for the browser: %s\n", reason.c_str());
-    TellWhereHelpIs(file);
+    TellWhereHelpIs(file, onDesktop);
     error = ERROR_ACCESS_DENIED;
     return false;
   }
@@ -125,12 +127,12 @@ bool ShowHelp(std::string_view commandLine, DWORD& error) {
   LaunchRequest request{command.front(), command, {}, {}};
   // An opener that starts but cannot show the document (no browser set up, say) says so
   // only by its exit status, which may come long after this call has returned.
-  request.whenEnded = [document](DWORD status) {
-    if (status != 0) TellWhereHelpIs(document);
+  request.whenEnded = [document, onDesktop](DWORD status) {
+    if (status != 0) TellWhereHelpIs(document, onDesktop);
   };
   int spawnError = 0;
   if (!ChildProcess::Launch(request, spawnError)) {
-    TellWhereHelpIs(document);
+    TellWhereHelpIs(document, onDesktop);
     error = ErrorFromErrno(spawnError);
     return false;
   }

@@ -29,8 +29,8 @@ std::vector<std::string> HelpViewerCommand(const std::string& file, const Enviro
 // viewer cannot be started or ends unsuccessfully, the user is told where the help is.
 bool ShowHelp(std::string_view commandLine, DWORD& error);
 
-// "Help: PATH" on stderr and, on a desktop, a message box naming the file, which leaves
-// the caller free at once.
-void TellWhereHelpIs(const std::string& path);
+// "Help: PATH" on stderr and, `onDesktop`, a message box naming the file, which leaves the
+// caller free at once.
+void TellWhereHelpIs(const std::string& path, bool onDesktop);
 
 }  // namespace platform::processes

@@ -375,8 +375,11 @@ std::shared_ptr<Surface> Screen();
 bool SetScreenSize(int width, int height);
 // The screen as of the last finished paint (EndPaint, ReleaseDC). Safe from any thread.
 Surface SnapshotScreen();
-// The same into `into`, reusing its storage: no allocation while the size stays the same.
-void SnapshotScreen(Surface& into);
+// For the one consumer that shows the screen: hands `draw` the screen as of the last
+// finished paint and the part of it changed since the previous call (the whole screen
+// after a size change; empty when nothing changed), then forgets that part. `draw` runs
+// under the screen's own lock, so it must be quick and must not call the window system.
+void DrawScreenChanges(const std::function<void(const Surface& screen, const RECT& changed)>& draw);
 // Incremented whenever a finished paint or a size change alters the screen.
 std::uint64_t ScreenChangeCount();
 // Waits on the host clock until the count differs from `lastSeen` or `timeoutMs` passes

@@ -286,47 +286,51 @@ void Presenter::Draw() {
   frameDue_ = false;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
-  Surface& screen = next_;
-  win::SnapshotScreen(screen);
-  const POINT origin = ScreenOrigin(target->w, target->h, screen.width, screen.height, zoom_);
-  if (origin.x != origin_.x || origin.y != origin_.y) wholeWindowDue_ = true;
   // Only what changed since the last frame goes to the desktop: the tuner changes a few
-  // small rectangles ten times a second, and most wake-ups change nothing at all.
-  const RECT area =
-      wholeWindowDue_ ? RECT{0, 0, screen.width, screen.height} : ChangedArea(shown_, screen);
-  if (area.right <= area.left || area.bottom <= area.top) return;
-  if (wholeWindowDue_) {
-    // What the screen does not cover (the rest of a window that is not a whole multiple
-    // of the zoom, or larger than the screen) is a black border.
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  }
-  const int x = origin.x + area.left * zoom_;
-  const int y = origin.y + area.top * zoom_;
+  // small rectangles ten times a second. The screen is read under its own lock, which
+  // the program's paints wait for meanwhile, so it is magnified and let go at once.
+  bool drawnAny = false;
   SDL_Rect drawn{0, 0, 0, 0};
-  if (HoldsScreenPixels(target) && SDL_LockSurface(target) == 0) {
-    // The usual case: the window's pixels are the screen's own format, so the screen is
-    // magnified straight into them, with no copy in between.
-    const RECT r = MagnifyInto(screen, area, zoom_,
-                               PixelView{static_cast<std::uint32_t*>(target->pixels), target->w,
-                                         target->h, target->pitch / 4},
-                               x, y);
-    SDL_UnlockSurface(target);
-    drawn = SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
-  } else {
+  SDL_Surface* source = nullptr;
+  win::DrawScreenChanges([&](const Surface& screen, const RECT& changed) {
+    const POINT origin = ScreenOrigin(target->w, target->h, screen.width, screen.height, zoom_);
+    if (origin.x != origin_.x || origin.y != origin_.y) wholeWindowDue_ = true;
+    origin_ = origin;
+    const RECT area = wholeWindowDue_ ? RECT{0, 0, screen.width, screen.height} : changed;
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    if (wholeWindowDue_) {
+      // What the screen does not cover (the rest of a window that is not a whole
+      // multiple of the zoom, or larger than the screen) is a black border.
+      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    }
+    drawnAny = true;
+    const int x = origin.x + area.left * zoom_;
+    const int y = origin.y + area.top * zoom_;
+    if (HoldsScreenPixels(target) && SDL_LockSurface(target) == 0) {
+      // The usual case: the window's pixels are the screen's own format, so the screen
+      // is magnified straight into them, with no copy in between.
+      const RECT r = MagnifyInto(screen, area, zoom_,
+                                 PixelView{static_cast<std::uint32_t*>(target->pixels),
+                                           target->w, target->h, target->pitch / 4},
+                                 x, y);
+      SDL_UnlockSurface(target);
+      drawn = SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+      return;
+    }
     MagnifyArea(screen, area, zoom_, magnified_);
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        magnified_.pixels.data(), magnified_.width, magnified_.height, 32, magnified_.width * 4,
-        SDL_PIXELFORMAT_RGB888);
-    if (source == nullptr) return;
+    source = SDL_CreateRGBSurfaceWithFormatFrom(magnified_.pixels.data(), magnified_.width,
+                                                magnified_.height, 32, magnified_.width * 4,
+                                                SDL_PIXELFORMAT_RGB888);
     drawn = SDL_Rect{x, y, magnified_.width, magnified_.height};
+  });
+  if (!drawnAny) return;
+  if (source != nullptr) {
     SDL_BlitSurface(source, nullptr, target, &drawn);  // leaves the clipped part in `drawn`
     SDL_FreeSurface(source);
   }
   const SDL_Rect whole{0, 0, target->w, target->h};
   SDL_UpdateWindowSurfaceRects(window_, wholeWindowDue_ ? &whole : &drawn, 1);
   wholeWindowDue_ = false;
-  origin_ = origin;
-  std::swap(shown_, next_);
 }
 
 }  // namespace platform::host

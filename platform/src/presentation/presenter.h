@@ -57,10 +57,6 @@ class Presenter {
   Uint32 wakeEvent_;
   bool frameDue_ = true;
   bool wholeWindowDue_ = true;
-  // The screen as the desktop shows it now, and the one about to be shown: two buffers
-  // taking turns, so that a frame allocates nothing.
-  Surface shown_;
-  Surface next_;
   Surface magnified_;  // scratch for windows whose pixels differ from the screen's
   POINT origin_{0, 0};  // where the screen's top left pixel lies in the window
   bool stylusDown_ = false;

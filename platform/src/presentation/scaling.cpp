@@ -10,14 +10,6 @@ namespace {
 // negative screen pixels rather than column 0.
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-const std::uint32_t* Row(const Surface& s, int y) {
-  return s.pixels.data() + static_cast<std::size_t>(y) * s.width;
-}
-
-bool RowsDiffer(const Surface& a, const Surface& b, int y) {
-  return std::memcmp(Row(a, y), Row(b, y), sizeof(std::uint32_t) * a.width) != 0;
-}
-
 }  // namespace
 
 int FitZoom(int usableWidth, int usableHeight, int screenWidth, int screenHeight) {
@@ -39,30 +31,6 @@ POINT ScreenOrigin(int windowWidth, int windowHeight, int screenWidth, int scree
 POINT ScreenPointForWindow(int windowX, int windowY, int zoom, POINT origin) {
   zoom = std::max(zoom, 1);
   return POINT{FloorDiv(windowX - origin.x, zoom), FloorDiv(windowY - origin.y, zoom)};
-}
-
-RECT ChangedArea(const Surface& before, const Surface& after) {
-  if (before.width != after.width || before.height != after.height) {
-    return RECT{0, 0, after.width, after.height};
-  }
-  int top = 0;
-  while (top < after.height && !RowsDiffer(before, after, top)) ++top;
-  if (top == after.height) return RECT{0, 0, 0, 0};
-  int bottom = after.height;
-  while (!RowsDiffer(before, after, bottom - 1)) --bottom;
-  int left = after.width;
-  int right = 0;
-  for (int y = top; y < bottom; ++y) {
-    const std::uint32_t* a = Row(before, y);
-    const std::uint32_t* b = Row(after, y);
-    int x = 0;
-    while (x < left && a[x] == b[x]) ++x;
-    left = std::min(left, x);
-    int end = after.width;
-    while (end > right && a[end - 1] == b[end - 1]) --end;
-    right = std::max(right, end);
-  }
-  return RECT{left, top, right, bottom};
 }
 
 namespace {

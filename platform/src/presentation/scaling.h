@@ -16,9 +16,6 @@ POINT ScreenOrigin(int windowWidth, int windowHeight, int screenWidth, int scree
 // The screen pixel under a window pixel when the screen starts at `origin` (pixels left
 // of and above the screen included).
 POINT ScreenPointForWindow(int windowX, int windowY, int zoom, POINT origin = POINT{0, 0});
-// The smallest rectangle holding every pixel in which the two differ: empty when they are
-// the same, the whole of `after` when their sizes differ.
-RECT ChangedArea(const Surface& before, const Surface& after);
 // Pixels to draw into: `pitch` pixels from one row to the next.
 struct PixelView {
   std::uint32_t* pixels = nullptr;

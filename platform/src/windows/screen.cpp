@@ -78,6 +78,7 @@ bool ScreenState::Resize(int width, int height) {
   std::lock_guard<std::mutex> lock(mutex_);
   live_ = std::make_shared<Surface>(width, height, kWhite);
   published_ = *live_;
+  unshown_ = RECT{0, 0, width, height};
   workArea_ = RECT{0, 0, width, height};
   Changed();
   return true;
@@ -92,6 +93,7 @@ void ScreenState::Publish(const RECT& area) {
   for (LONG y = r.top; y < r.bottom; ++y) {
     std::memcpy(&published_.At(r.left, y), &live_->At(r.left, y), w * sizeof(std::uint32_t));
   }
+  unshown_ = rects::Bound(unshown_, r);
   Changed();
 }
 
@@ -100,11 +102,10 @@ Surface ScreenState::Snapshot() {
   return published_;
 }
 
-void ScreenState::SnapshotInto(Surface& into) {
+void ScreenState::DrawChanges(const std::function<void(const Surface&, const RECT&)>& draw) {
   std::lock_guard<std::mutex> lock(mutex_);
-  into.width = published_.width;
-  into.height = published_.height;
-  into.pixels.assign(published_.pixels.begin(), published_.pixels.end());
+  draw(published_, unshown_);
+  unshown_ = RECT{0, 0, 0, 0};
 }
 
 std::uint64_t ScreenState::Count() {

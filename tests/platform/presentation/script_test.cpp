@@ -336,34 +336,10 @@ TEST(Scaling, TheScreenIsCentredInALargerWindowAndClicksFollowIt) {
   }
 }
 
-TEST(Scaling, OnlyTheChangedAreaIsMagnified) {
-  Surface before(6, 5, 0x101010);
-  Surface after = before;
-  RECT r = ChangedArea(before, after);
-  EXPECT_TRUE(r.right <= r.left || r.bottom <= r.top) << "nothing changed";
-
-  after.At(4, 1) = 0xAA0000;
-  after.At(1, 3) = 0x00BB00;
-  r = ChangedArea(before, after);
-  EXPECT_EQ(r.left, 1);
-  EXPECT_EQ(r.top, 1);
-  EXPECT_EQ(r.right, 5);
-  EXPECT_EQ(r.bottom, 4);
-
-  after = before;
-  after.At(5, 4) = 1;  // the last pixel alone
-  r = ChangedArea(before, after);
-  EXPECT_EQ(r.left, 5);
-  EXPECT_EQ(r.top, 4);
-  EXPECT_EQ(r.right, 6);
-  EXPECT_EQ(r.bottom, 5);
-
-  r = ChangedArea(Surface(5, 5), after);  // another size: all of it
-  EXPECT_EQ(r.left, 0);
-  EXPECT_EQ(r.top, 0);
-  EXPECT_EQ(r.right, 6);
-  EXPECT_EQ(r.bottom, 5);
-
+TEST(Scaling, AnAreaIsMagnifiedIntoScratchOrStraightIntoAWindow) {
+  Surface after(6, 5, 0x101010);
+  after.At(5, 4) = 1;
+  after.At(4, 3) = 2;
   Surface out(1, 1);  // scratch of another size is resized
   MagnifyArea(after, RECT{4, 3, 6, 5}, 2, out);
   ASSERT_EQ(out.width, 4);

@@ -21,8 +21,8 @@ packages=(
   pulseaudio pulseaudio-utils libasound2-plugins sox
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   # a real window for the tests on a machine without a display: a virtual X server, and
-  # tools to take its screenshot and click in it
-  xvfb imagemagick xdotool
+  # tools to take its screenshot, click in it and read what a window asks of the desktop
+  xvfb imagemagick xdotool x11-utils
 )
 
 missing=()

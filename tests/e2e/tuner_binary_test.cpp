@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -362,9 +363,15 @@ TEST_F(TunerBinary, HelpKeyStartsOneViewerPerPress) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
   }
   ASSERT_EQ(lines.size(), 2u);
+  // The viewer is handed the help as an HTML document, by name and by content, in the
+  // session's private folder.
+  std::ifstream original(fs::path(TONEWISE_BINARY).parent_path() / "BrightmoorTonewise.htc");
+  const std::string help{std::istreambuf_iterator<char>(original), {}};
+  ASSERT_FALSE(help.empty());
   for (const std::string& line : lines) {
-    EXPECT_EQ(fs::path(line).filename(), "BrightmoorTonewise.htc");
-    EXPECT_TRUE(fs::exists(line)) << line;
+    EXPECT_EQ(fs::path(line), home / "run/tonewise/help/BrightmoorTonewise.html");
+    std::ifstream document(line);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(document), {}), help) << line;
   }
 }
 

@@ -296,32 +296,37 @@ void Presenter::Draw() {
     const POINT origin = ScreenOrigin(target->w, target->h, screen.width, screen.height, zoom_);
     if (origin.x != origin_.x || origin.y != origin_.y) wholeWindowDue_ = true;
     origin_ = origin;
-    const RECT area = wholeWindowDue_ ? RECT{0, 0, screen.width, screen.height} : changed;
-    if (area.right <= area.left || area.bottom <= area.top) return;
-    if (wholeWindowDue_) {
-      // What the screen does not cover (the rest of a window that is not a whole
-      // multiple of the zoom, or larger than the screen) is a black border.
-      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    }
-    drawnAny = true;
-    const int x = origin.x + area.left * zoom_;
-    const int y = origin.y + area.top * zoom_;
+    const RECT whole{0, 0, screen.width, screen.height};
     if (HoldsScreenPixels(target) && SDL_LockSurface(target) == 0) {
-      // The usual case: the window's pixels are the screen's own format, so the screen
-      // is magnified straight into them, with no copy in between.
-      const RECT r = MagnifyInto(screen, area, zoom_,
-                                 PixelView{static_cast<std::uint32_t*>(target->pixels),
-                                           target->w, target->h, target->pitch / 4},
-                                 x, y);
+      // The usual case: the window's pixels are the screen's own format. What the window
+      // shows is compared with the screen (a control repaints all of itself when a
+      // needle moves), and what differs is magnified straight into the window.
+      const PixelView view{static_cast<std::uint32_t*>(target->pixels), target->w, target->h,
+                           target->pitch / 4};
+      if (wholeWindowDue_) {
+        // What the screen does not cover (the rest of a window that is not a whole
+        // multiple of the zoom, or larger than the screen) is a black border.
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+      }
+      const RECT area =
+          wholeWindowDue_ ? whole : DifferingArea(screen, changed, zoom_, view, origin);
+      const RECT r = MagnifyInto(screen, area, zoom_, view, origin.x + area.left * zoom_,
+                                 origin.y + area.top * zoom_);
       SDL_UnlockSurface(target);
       drawn = SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+      drawnAny = drawn.w > 0 || wholeWindowDue_;
       return;
     }
+    const RECT area = wholeWindowDue_ ? whole : changed;
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    if (wholeWindowDue_) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    drawnAny = true;
     MagnifyArea(screen, area, zoom_, magnified_);
     source = SDL_CreateRGBSurfaceWithFormatFrom(magnified_.pixels.data(), magnified_.width,
                                                 magnified_.height, 32, magnified_.width * 4,
                                                 SDL_PIXELFORMAT_RGB888);
-    drawn = SDL_Rect{x, y, magnified_.width, magnified_.height};
+    drawn = SDL_Rect{origin.x + area.left * zoom_, origin.y + area.top * zoom_, magnified_.width,
+                     magnified_.height};
   });
   if (!drawnAny) return;
   if (source != nullptr) {

@@ -45,6 +45,30 @@ RECT ClipToSource(const Surface& source, RECT area) {
 
 }  // namespace
 
+RECT DifferingArea(const Surface& source, RECT area, int zoom, const PixelView& view, POINT origin) {
+  zoom = std::max(zoom, 1);
+  area = ClipToSource(source, area);
+  // Only the screen pixels whose block starts inside the view.
+  area.left = std::max<LONG>(area.left, FloorDiv(-origin.x + zoom - 1, zoom));
+  area.top = std::max<LONG>(area.top, FloorDiv(-origin.y + zoom - 1, zoom));
+  area.right = std::min<LONG>(area.right, FloorDiv(view.width - origin.x + zoom - 1, zoom));
+  area.bottom = std::min<LONG>(area.bottom, FloorDiv(view.height - origin.y + zoom - 1, zoom));
+  RECT found{area.right, area.bottom, area.left, area.top};
+  for (int y = area.top; y < area.bottom; ++y) {
+    const std::uint32_t* shown =
+        view.pixels + static_cast<std::size_t>(origin.y + y * zoom) * view.pitch + origin.x;
+    for (int x = area.left; x < area.right; ++x) {
+      if (((source.At(x, y) ^ shown[x * zoom]) & 0xFFFFFF) == 0) continue;
+      found.left = std::min<LONG>(found.left, x);
+      found.right = std::max<LONG>(found.right, x + 1);
+      found.top = std::min<LONG>(found.top, y);
+      found.bottom = y + 1;
+    }
+  }
+  if (found.right <= found.left) return RECT{0, 0, 0, 0};
+  return found;
+}
+
 RECT MagnifyInto(const Surface& source, RECT area, int zoom, const PixelView& view, int x, int y) {
   zoom = std::max(zoom, 1);
   area = ClipToSource(source, area);

@@ -27,6 +27,11 @@ struct PixelView {
 // `view`, the area's top left block at (x, y); what falls outside the view is left out.
 // Returns the part of the view drawn (empty when none).
 RECT MagnifyInto(const Surface& source, RECT area, int zoom, const PixelView& view, int x, int y);
+// The smallest part of `area` (screen pixels) in which `source` differs from what `view`
+// shows, when screen pixel (x, y) is shown in the view from (origin.x + x * zoom,
+// origin.y + y * zoom) on; pixels the view does not show count as the same. Empty when
+// nothing differs. The top byte of a pixel is not compared.
+RECT DifferingArea(const Surface& source, RECT area, int zoom, const PixelView& view, POINT origin);
 // `area` of `source` (clipped to it) magnified into `out`, which becomes the area's size
 // times the zoom. Reuses out's storage.
 void MagnifyArea(const Surface& source, RECT area, int zoom, Surface& out);

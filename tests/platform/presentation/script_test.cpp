@@ -372,6 +372,37 @@ TEST(Scaling, AnAreaIsMagnifiedIntoScratchOrStraightIntoAWindow) {
   EXPECT_TRUE(none.right <= none.left);
 }
 
+TEST(Scaling, OnlyPixelsTheWindowShowsDifferentlyCountAsChanged) {
+  Surface screen(6, 5, 0x101010);
+  std::vector<std::uint32_t> pixels(12 * 10, 0);
+  const PixelView view{pixels.data(), 11, 10, 12};  // one column short of the last block
+  const POINT origin{1, 1};
+  MagnifyInto(screen, RECT{0, 0, 6, 5}, 2, view, origin.x, origin.y);
+  const RECT all{0, 0, 6, 5};
+  RECT r = DifferingArea(screen, all, 2, view, origin);
+  EXPECT_TRUE(r.right <= r.left) << "the window shows the screen";
+
+  screen.At(1, 3) = 0x00AA00;
+  screen.At(4, 1) = 0xAA0000;
+  screen.At(0, 0) = 0xFF101010;  // the top byte is no colour
+  r = DifferingArea(screen, all, 2, view, origin);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.top, 1);
+  EXPECT_EQ(r.right, 5);
+  EXPECT_EQ(r.bottom, 4);
+  r = DifferingArea(screen, RECT{3, 0, 6, 5}, 2, view, origin);  // only within the area asked
+  EXPECT_EQ(r.left, 4);
+  EXPECT_EQ(r.right, 5);
+  EXPECT_EQ(r.top, 1);
+  EXPECT_EQ(r.bottom, 2);
+
+  // The last column starts at window pixel 11, outside an 11-pixel view: not compared.
+  MagnifyInto(screen, all, 2, view, origin.x, origin.y);
+  screen.At(5, 2) = 0x0000CC;
+  r = DifferingArea(screen, all, 2, view, origin);
+  EXPECT_TRUE(r.right <= r.left);
+}
+
 TEST(CloseEscalation, AsksFirstAndGivesUpOnlyAfterFiveSeconds) {
   using C = CloseEscalation::Clock;
   CloseEscalation e;

@@ -9,13 +9,10 @@
 #include "key_names.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
+#include "platform/shell.h"
 #include "platform/windows.h"
 #include "program_driver.h"
 #include "program_thread.h"
-
-#if TW_HAVE_SHELL
-#include "platform/shell.h"
-#endif
 
 namespace platform::test {
 
@@ -55,9 +52,7 @@ bool Program::StartEntry(std::function<int()> entry, const Options& options) {
     clock::UseManualTime(0);
     state_->manualTime = true;
   }
-#if TW_HAVE_SHELL
   if (options.shell) platform::shell::Install();
-#endif
   state_->thread.Start(std::move(entry));
   return state_->driver.WaitForFirstWindow(Millis(options.showTimeoutMs));
 }

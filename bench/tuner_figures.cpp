@@ -26,7 +26,9 @@
 #include <vector>
 
 #include "app/tuner_app.h"
-#include "platform/test_hooks.h"
+#include "host/test_hooks.h"
+#include "host/wavein.h"
+#include "host/windows.h"
 #include "platform/wavein.h"
 #include "platform/windows.h"
 #include "private_home.h"

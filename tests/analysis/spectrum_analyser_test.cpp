@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "host/memory.h"
 #include "platform/memory.h"
 
 namespace {

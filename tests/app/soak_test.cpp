@@ -17,9 +17,10 @@
 
 #include "app/tuner_app.h"
 #include "capture/capture_engine.h"
+#include "host/drawing.h"
+#include "host/kernel_object.h"
+#include "host/test_hooks.h"
 #include "platform/gdi.h"
-#include "platform/kernel_object.h"
-#include "platform/test_hooks.h"
 #include "platform/windows.h"
 #include "private_home.h"
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/memory.h"
+#include "host/utf.h"
 #include "platform/memory.h"
 #include "platform/wide_string_runtime.h"
 

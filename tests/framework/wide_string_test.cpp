@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "host/kernel.h"
+#include "host/memory.h"
+#include "host/utf.h"
 #include "platform/kernel.h"
 #include "platform/memory.h"
 #include "platform/resources.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/audio_source.h"
+#include "host/audio_source.h"
 #include "reading_path.h"
 
 namespace {

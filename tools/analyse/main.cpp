@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/note_arithmetic.h"
-#include "platform/audio_source.h"
+#include "host/audio_source.h"
 #include "listen.h"
 #include "reading_path.h"
 

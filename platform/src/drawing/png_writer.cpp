@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/drawing.h"
 #include "platform/gdi.h"
 
 namespace platform::drawing {

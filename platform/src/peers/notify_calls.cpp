@@ -7,6 +7,8 @@
 
 #include "config_folder.h"
 #include "file_io.h"
+#include "host/notify.h"
+#include "host/utf.h"
 #include "platform/errors.h"
 #include "platform/kernel.h"
 #include "platform/notify.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "host/shell.h"
 #include "platform/kernel.h"
 #include "platform/resources.h"
-#include "platform/shell.h"
 #include "platform/windows.h"
 
 namespace platform::host {

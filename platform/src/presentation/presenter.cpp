@@ -6,9 +6,12 @@
 #include <string_view>
 
 #include "close_requests.h"
+#include "host/drawing.h"
+#include "host/shell.h"
+#include "host/utf.h"
+#include "host/windows.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
-#include "platform/shell.h"
 #include "platform/wide_string_runtime.h"
 #include "platform/windows.h"
 #include "scaling.h"

@@ -1,15 +1,16 @@
 // Running a program inside a test, driven through the host script's own actions.
-#include "platform/test_hooks.h"
+#include "host/test_hooks.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "entry.h"
+#include "host/kernel.h"
+#include "host/shell.h"
+#include "host/windows.h"
 #include "key_names.h"
 #include "platform/gdi.h"
-#include "platform/kernel.h"
-#include "platform/shell.h"
 #include "platform/windows.h"
 #include "program_driver.h"
 #include "program_thread.h"

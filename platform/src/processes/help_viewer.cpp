@@ -10,6 +10,7 @@
 
 #include "child_process.h"
 #include "command_line.h"
+#include "host/kernel.h"
 #include "platform/kernel.h"
 
 namespace platform::processes {

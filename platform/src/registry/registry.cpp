@@ -10,7 +10,7 @@
 #include "config_folder.h"
 #include "hive.h"
 #include "hive_file.h"
-#include "platform/handle_table.h"
+#include "host/handle_table.h"
 #include "text_codec.h"
 
 using platform::registry::ConfigFolder;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "byte_reader.h"
+#include "host/resources.h"
 #include "platform/resources.h"
 
 // The pointer form hands out the stored bytes as 16-bit characters directly.

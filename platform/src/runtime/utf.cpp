@@ -1,4 +1,4 @@
-#include "platform/wide_string_runtime.h"
+#include "host/utf.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,7 @@
 #include "input_panel.h"
 
 #include "colours.h"
+#include "host/windows.h"
 #include "painting.h"
 #include "shell_core.h"
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "canvas.h"
+#include "host/drawing.h"
 #include "platform/gdi.h"
 #include "text_layout.h"
 

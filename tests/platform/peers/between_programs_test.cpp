@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "platform/peers.h"
+#include "host/peers.h"
 #include "platform/windows.h"
 #include "socket_io.h"
 #include "within_deadline.h"

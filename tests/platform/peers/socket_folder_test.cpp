@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/peers.h"
+#include "host/peers.h"
 #include "socket_folder.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/notify.h"
 #include "platform/errors.h"
 #include "platform/kernel.h"
 #include "platform/notify.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/utf.h"
 #include "platform/kernel.h"
 #include "platform/processes.h"
 #include "platform/wide_string_runtime.h"

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "host/utf.h"
+
 namespace {
 
 // Formats into a buffer with room for `count` + 1 characters plus a guard beyond it, so a

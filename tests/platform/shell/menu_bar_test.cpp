@@ -1,5 +1,7 @@
 // SHCreateMenuBar: bars from menu-bar records, what a tap on them sends, and which bar
 // shows while several live.
+#include "host/shell.h"
+#include "host/windows.h"
 #include "platform/resources.h"
 #include "shell_test_support.h"
 

@@ -13,9 +13,10 @@
 #include <thread>
 
 #include "callback_log.h"
-#include "platform/activity.h"
-#include "platform/audio_source.h"
-#include "platform/clock.h"
+#include "host/activity.h"
+#include "host/audio_source.h"
+#include "host/clock.h"
+#include "host/wavein.h"
 #include "platform/wavein.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "utf.h"
+#include "host/utf.h"
+
 
 namespace rc {
 namespace {
@@ -173,7 +174,7 @@ bool Lexer::ReadString(Token& out, Diagnostics& diagnostics) {
       value += c;
     }
   }
-  if (!Utf8ToUtf16(value, out.wideText)) {
+  if (!platform::Utf8ToUtf16(value, out.wideText)) {
     return diagnostics.Error(out.where, "string is not valid UTF-8");
   }
   out.text = std::move(value);

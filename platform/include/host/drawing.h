@@ -40,4 +40,23 @@ std::vector<std::string> DefaultFontDirectories();
 std::size_t LiveObjectCount();
 std::size_t LiveDeviceContextCount();
 
+// ---- For the host's own windows (the controls, the shell's bars) ----------------------
+
+// A solid brush for the length of one paint.
+class SolidBrush {
+ public:
+  explicit SolidBrush(COLORREF colour) : brush_(CreateSolidBrush(colour)) {}
+  ~SolidBrush() { DeleteObject(brush_); }
+  SolidBrush(const SolidBrush&) = delete;
+  SolidBrush& operator=(const SolidBrush&) = delete;
+  HBRUSH get() const { return brush_; }
+
+ private:
+  HBRUSH brush_;
+};
+
+void Fill(HDC hdc, const RECT& rect, COLORREF colour);
+// A one-pixel frame just inside `rect`; nothing for an empty rectangle.
+void Frame(HDC hdc, const RECT& rect, COLORREF colour);
+
 }  // namespace platform::drawing

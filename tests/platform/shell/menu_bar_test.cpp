@@ -84,6 +84,29 @@ TEST_F(MenuBar, ReleasingAwayFromTheButtonOrOnADisabledOneSendsNothing) {
   EXPECT_EQ(commands[0].wParam, WPARAM{40008});
 }
 
+// Another window taking the stylus ends the press: lifting it over the button later sends
+// nothing, and the button is no longer drawn pressed.
+TEST_F(MenuBar, APressLostToAnotherWindowsCaptureIsForgotten) {
+  HWND frame = TopLevel(RECT{0, 26, 240, 294});
+  SHMENUBARINFO info = Request(frame, 102);  // disabled "Tools", then "About"
+  ASSERT_TRUE(SHCreateMenuBar(&info));
+  Pump();
+  const auto idle = Shot();
+  using platform::windows::InjectMouse;
+  using platform::windows::MouseKind;
+  InjectMouse(MouseKind::Down, 80, 307);
+  Pump();
+  ASSERT_EQ(GetCapture(), info.hwndMB);
+  EXPECT_FALSE(SameArea(Shot(), idle, kMenuRows));  // drawn pressed
+  SetCapture(frame);
+  ReleaseCapture();
+  Pump();
+  EXPECT_TRUE(SameArea(Shot(), idle, kMenuRows));
+  InjectMouse(MouseKind::Up, 80, 307);
+  Pump();
+  EXPECT_TRUE(Received(frame, WM_COMMAND).empty());
+}
+
 TEST_F(MenuBar, EmptyBarHasNoButtons) {
   HWND frame = TopLevel(RECT{0, 26, 240, 294});
   SHMENUBARINFO info = Request(frame, 0, SHCMBF_EMPTYBAR);

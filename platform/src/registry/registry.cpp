@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "config_folder.h"
 #include "hive.h"
 #include "hive_file.h"
+#include "host/config_files.h"
 #include "host/handle_table.h"
 #include "host/utf.h"
 

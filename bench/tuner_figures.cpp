@@ -41,14 +41,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-fs::path MakeHome() {
-  const fs::path home = private_home::Make("tw-figures");
-  if (home.empty()) return {};
-  private_home::Use(home);
+// Headless, in a home of its own.
+void UseHome(test_support::PrivateHome& home) {
+  home.Use();
   setenv("TONEWISE_SCREEN", "headless", 1);
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  return home;
 }
 
 // Runs the tuner with `script` on the demo input; the child's processor seconds and peak
@@ -202,12 +200,11 @@ void CompletionToDisplay(int count) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
-  const fs::path home = MakeHome();
-  if (home.empty()) return 1;
-  ShareAndMemory(home, seconds);
-  FirstFullPaint(home, 5);
+  test_support::PrivateHome home("tw-figures");
+  if (!home.Valid()) return 1;
+  UseHome(home);
+  ShareAndMemory(home.Root(), seconds);
+  FirstFullPaint(home.Root(), 5);
   CompletionToDisplay(60);
-  std::error_code ignored;
-  fs::remove_all(home, ignored);
   return 0;
 }

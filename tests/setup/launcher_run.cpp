@@ -18,17 +18,7 @@ namespace fs = std::filesystem;
 namespace setup_test {
 
 TempTree::TempTree() {
-  std::string pattern = (fs::temp_directory_path() / "tw-setup-XXXXXX").string();
-  // The launcher reports its real path, so the tree is named by its real path as well.
-  if (mkdtemp(pattern.data()) != nullptr) root = fs::canonical(pattern).string();
-  fs::create_directories(Home());
-  fs::create_directories(root + "/run");
-  chmod((root + "/run").c_str(), 0700);
-}
-
-TempTree::~TempTree() {
-  std::error_code ignored;
-  if (!root.empty()) fs::remove_all(root, ignored);
+  if (home.Valid()) root = fs::canonical(home.Root()).string();
 }
 
 Result TempTree::Run(const std::vector<std::string>& arguments) const {
@@ -42,9 +32,9 @@ Result TempTree::Run(const std::vector<std::string>& arguments) const {
   std::vector<char*> argp;
   for (auto& a : argv) argp.push_back(a.data());
   argp.push_back(nullptr);
-  std::vector<std::string> env{"HOME=" + Home(), "XDG_CONFIG_HOME=" + Config(),
-                               "XDG_RUNTIME_DIR=" + root + "/run", "TONEWISE_SCREEN=headless",
-                               "PATH=/usr/bin:/bin"};
+  std::vector<std::string> env = home.Environment();
+  env.push_back("TONEWISE_SCREEN=headless");
+  env.push_back("PATH=/usr/bin:/bin");
   // A sanitizer build needs its options in the child too.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);

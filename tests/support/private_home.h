@@ -1,32 +1,114 @@
 #pragma once
-// A private home for runs of the tuner: its own settings folder (config/) and runtime
-// folder (run/, private as the socket folder must be), so a run never meets the user's
-// settings or a tuner the user has running.
+// Folders of a test's own. A TempFolder is a fresh folder under /tmp that goes, with all it
+// holds, when the object goes. A PrivateHome is one laid out as a home for the host's files,
+// so that a test, and every program it starts, meets neither the user's settings nor a
+// tuner the user has running:
+//   ROOT/home     HOME
+//   ROOT/config   XDG_CONFIG_HOME: the registry files and the wake-up list, in tonewise/
+//                 (not made here: the host makes it, owner-only)
+//   ROOT/run      XDG_RUNTIME_DIR, owner-only as the socket folder must be
 #include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
-namespace private_home {
+namespace test_support {
 
-// A new folder /tmp/PREFIX-XXXXXX with config/ and run/ in it; empty when it cannot be made.
-inline std::filesystem::path Make(const std::string& prefix) {
-  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  const std::filesystem::path home = pattern;
-  std::error_code error;
-  std::filesystem::create_directories(home / "config", error);
-  std::filesystem::create_directories(home / "run", error);
-  std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace, error);
-  return error ? std::filesystem::path() : home;
-}
+class TempFolder {
+ public:
+  // /tmp/PREFIX-XXXXXX; Valid() is false when it could not be made.
+  explicit TempFolder(const std::string& prefix = "tw-test") {
+    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty() && !keep_) std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
 
-// Points this process (and the programs it starts) at the home's folders.
-inline void Use(const std::filesystem::path& home) {
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
-}
+  bool Valid() const { return !path_.empty(); }
+  const std::filesystem::path& Path() const { return path_; }
+  // The path of `name` in the folder.
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  // Leaves the folder behind, for a look at what a failed test left.
+  void Keep() { keep_ = true; }
 
-}  // namespace private_home
+ private:
+  std::filesystem::path path_;
+  bool keep_ = false;
+};
+
+class PrivateHome {
+ public:
+  explicit PrivateHome(const std::string& prefix) : folder_(prefix) {
+    if (!folder_.Valid()) return;
+    std::error_code error;
+    std::filesystem::create_directory(Home(), error);
+    if (!error) std::filesystem::create_directory(Config(), error);
+    if (!error) std::filesystem::create_directory(Run(), error);
+    if (!error) {
+      std::filesystem::permissions(Run(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, error);
+    }
+    valid_ = !error;
+  }
+  // Puts back the variables Use changed.
+  ~PrivateHome() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        ::unsetenv(it->first.c_str());
+      }
+    }
+  }
+  PrivateHome(const PrivateHome&) = delete;
+  PrivateHome& operator=(const PrivateHome&) = delete;
+
+  bool Valid() const { return valid_; }
+  const std::filesystem::path& Root() const { return folder_.Path(); }
+  std::filesystem::path Home() const { return Root() / "home"; }
+  std::filesystem::path Config() const { return Root() / "config"; }
+  std::filesystem::path Run() const { return Root() / "run"; }
+  // Where the host keeps the registry files and the wake-up list.
+  std::filesystem::path Settings() const { return Config() / "tonewise"; }
+
+  // Points this process, and the programs it starts, at the home's folders until the home
+  // goes.
+  void Use() {
+    for (const auto& [name, value] : Variables()) {
+      const char* old = std::getenv(name.c_str());
+      saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+      ::setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+  // The same as "NAME=value" entries, for a program started with an environment of its own.
+  std::vector<std::string> Environment() const {
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : Variables()) entries.push_back(name + "=" + value);
+    return entries;
+  }
+
+  // The variables that point there, with their values.
+  std::vector<std::pair<std::string, std::string>> Variables() const {
+    return {{"HOME", Home().string()},
+            {"XDG_CONFIG_HOME", Config().string()},
+            {"XDG_RUNTIME_DIR", Run().string()}};
+  }
+
+  void Keep() { folder_.Keep(); }
+
+ private:
+
+  TempFolder folder_;
+  bool valid_ = false;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+}  // namespace test_support

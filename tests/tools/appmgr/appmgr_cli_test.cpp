@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "private_home.h"
 
 namespace fs = std::filesystem;
 
@@ -68,22 +69,16 @@ struct Result {
 class AppmgrTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tw-appmgr-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    ASSERT_TRUE(tree.Valid());
+    root = tree.Root().string();
     payload = root + "/setup files";  // a space, as a user's download folder may have
     prefix = root + "/prefix";
-    home = root + "/home";
-    fs::create_directories(home);
+    home = tree.Home().string();
     WriteFile(payload + "/tonewise", "#!/bin/sh\necho tuner\n", 0700);
     WriteFile(payload + "/Tuner.htc", "<html>help</html>\n", 0600);
     WriteFile(payload + "/tonewise.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10), 0644);
     WriteFile(payload + "/tonewise.desktop", "[Desktop Entry]\nName=Tonewise\n", 0664);
     WriteIni(kGoodIni);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
   }
 
   static constexpr const char* kGoodIni =
@@ -113,8 +108,8 @@ class AppmgrTest : public testing::Test {
     std::vector<char*> argp;
     for (auto& a : argv) argp.push_back(a.data());
     argp.push_back(nullptr);
-    std::vector<std::string> env{"HOME=" + home, "XDG_CONFIG_HOME=" + root + "/config",
-                                 "PATH=/usr/bin:/bin"};
+    std::vector<std::string> env = tree.Environment();
+    env.push_back("PATH=/usr/bin:/bin");
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -133,6 +128,8 @@ class AppmgrTest : public testing::Test {
 
   Result Install() const { return Run({"--prefix", prefix, Ini()}); }
 
+  // The manager's home, with the installer's payload and the prefix beside it.
+  test_support::PrivateHome tree{"tw-appmgr"};
   std::string root, payload, prefix, home;
 };
 
@@ -335,7 +332,7 @@ TEST_F(AppmgrTest, RegisterStoresItsOwnPathWhereTheLauncherLooks) {
   char self[PATH_MAX];
   ASSERT_NE(realpath(TONEWISE_APPMGR, self), nullptr);
 
-  setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+  tree.Use();  // this process reads the registry the manager wrote
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE,
                          "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe", 0,
@@ -347,7 +344,6 @@ TEST_F(AppmgrTest, RegisterStoresItsOwnPathWhereTheLauncherLooks) {
   EXPECT_EQ(RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size),
             ERROR_SUCCESS);
   RegCloseKey(key);
-  unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(type, REG_SZ);
   EXPECT_STREQ(value, self);
   EXPECT_NE(r.out.find(self), std::string::npos);

@@ -13,6 +13,8 @@ namespace platform {
 // bytes, unpaired surrogates) become U+FFFD, one for each maximal bad part.
 std::u16string Utf16FromUtf8(std::string_view text);
 std::string Utf8FromUtf16(std::u16string_view text);
+// The scalar values of the text, as text is drawn.
+std::u32string CodePointsFromUtf16(std::u16string_view text);
 
 // For text that is stored or compiled and must come back exactly: false, with `out`
 // unspecified, when `in` is not well-formed UTF-8 or holds an unpaired surrogate.

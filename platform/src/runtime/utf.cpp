@@ -78,17 +78,26 @@ void AppendUtf16(std::u16string& out, char32_t point) {
   }
 }
 
+// The scalar value at `text[i]`, moving `i` past it; false for an unpaired surrogate,
+// which is then `point` as it stands.
+bool NextPoint(std::u16string_view text, std::size_t& i, char32_t& point) {
+  const char16_t c = text[i++];
+  point = c;
+  if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
+    point = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i] - 0xDC00);
+    ++i;
+    return true;
+  }
+  return !IsHighSurrogate(c) && !IsLowSurrogate(c);
+}
+
 // Appends `text` as UTF-8. An unpaired surrogate becomes U+FFFD, or, when `strict`, stops
 // the work with false.
 bool EncodeUtf8(std::u16string_view text, std::string& out, bool strict) {
   out.reserve(out.size() + text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    char32_t point = c;
-    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      point = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t point = 0;
+    if (!NextPoint(text, i, point)) {
       if (strict) return false;
       point = kReplacement;
     }
@@ -140,6 +149,16 @@ std::string Utf8FromUtf16(std::u16string_view text) {
 bool Utf16ToUtf8(std::u16string_view in, std::string& out) {
   out.clear();
   return EncodeUtf8(in, out, true);
+}
+
+std::u32string CodePointsFromUtf16(std::u16string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t point = 0;
+    out.push_back(NextPoint(text, i, point) ? point : kReplacement);
+  }
+  return out;
 }
 
 std::size_t FirstInvalidUtf8(std::string_view text) {

@@ -70,6 +70,7 @@ TEST(Utf, FromUtf8) {
 }
 
 TEST(Utf, FromUtf16) {
+  static constexpr char16_t kPairThenLoneLow[] = {u'a', 0xD83C, 0xDFB8, 0xDC00, u'b'};
   static constexpr char16_t kLoneHigh[] = {u'a', 0xD800, u'b'};
   static constexpr char16_t kLoneLow[] = {0xDC00};
   static constexpr char16_t kHighAtEnd[] = {u'x', 0xDBFF};
@@ -77,21 +78,26 @@ TEST(Utf, FromUtf16) {
   static constexpr char16_t kHighest[] = {0xDBFF, 0xDFFF};
   struct Case {
     std::u16string_view text;
-    std::string_view lossy;  // what the lossy conversion gives
-    bool wellFormed;         // the strict conversion takes it and gives `lossy`
+    std::string_view lossy;      // what the lossy conversion gives
+    bool wellFormed;             // the strict conversion takes it and gives `lossy`
+    std::u32string_view points;  // its scalar values, U+FFFD for each unpaired surrogate
   };
   const Case cases[] = {
-      {u""sv, ""sv, true},
-      {u"Caf\u00E9 \U0001F3B8"sv, "Caf\xC3\xA9 \xF0\x9F\x8E\xB8"sv, true},
-      {std::u16string_view(kHighest, 2), "\xF4\x8F\xBF\xBF"sv, true},
-      {std::u16string_view(kLoneHigh, 3), "a\xEF\xBF\xBD" "b"sv, false},
-      {std::u16string_view(kLoneLow, 1), "\xEF\xBF\xBD"sv, false},
-      {std::u16string_view(kHighAtEnd, 2), "x\xEF\xBF\xBD"sv, false},
-      {std::u16string_view(kReversed, 2), "\xEF\xBF\xBD\xEF\xBF\xBD"sv, false},
+      {u""sv, ""sv, true, U""sv},
+      {u"Caf\u00E9 \U0001F3B8"sv, "Caf\xC3\xA9 \xF0\x9F\x8E\xB8"sv, true,
+       U"Caf\u00E9 \U0001F3B8"sv},
+      {std::u16string_view(kHighest, 2), "\xF4\x8F\xBF\xBF"sv, true, U"\U0010FFFF"sv},
+      {std::u16string_view(kPairThenLoneLow, 5), "a\xF0\x9F\x8E\xB8\xEF\xBF\xBD" "b"sv, false,
+       U"a\U0001F3B8\uFFFDb"sv},
+      {std::u16string_view(kLoneHigh, 3), "a\xEF\xBF\xBD" "b"sv, false, U"a\uFFFDb"sv},
+      {std::u16string_view(kLoneLow, 1), "\xEF\xBF\xBD"sv, false, U"\uFFFD"sv},
+      {std::u16string_view(kHighAtEnd, 2), "x\xEF\xBF\xBD"sv, false, U"x\uFFFD"sv},
+      {std::u16string_view(kReversed, 2), "\xEF\xBF\xBD\xEF\xBF\xBD"sv, false, U"\uFFFD\uFFFD"sv},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Hex(c.lossy));
     EXPECT_EQ(platform::Utf8FromUtf16(c.text), c.lossy);
+    EXPECT_EQ(platform::CodePointsFromUtf16(c.text), c.points);
     std::string strict = "left over";
     EXPECT_EQ(platform::Utf16ToUtf8(c.text, strict), c.wellFormed);
     if (c.wellFormed) EXPECT_EQ(strict, c.lossy);

@@ -11,11 +11,7 @@
 
 namespace setup_test {
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Result = test_support::Finished;
 
 // A private home, named by its real path, since the launcher reports its own real path.
 class TempTree {

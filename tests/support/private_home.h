@@ -7,11 +7,17 @@
 //   ROOT/config   XDG_CONFIG_HOME: the registry files and the wake-up list, in tonewise/
 //                 (not made here: the host makes it, owner-only)
 //   ROOT/run      XDG_RUNTIME_DIR, owner-only as the socket folder must be
+// A program can be run there as its own process, with an environment of nothing else.
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +48,13 @@ class TempFolder {
  private:
   std::filesystem::path path_;
   bool keep_ = false;
+};
+
+// What a program run in a home did.
+struct Finished {
+  int exitCode = -1;  // 128 + the signal for a program killed by one
+  std::string out;
+  std::string err;
 };
 
 class PrivateHome {
@@ -104,7 +117,56 @@ class PrivateHome {
 
   void Keep() { folder_.Keep(); }
 
+  // Runs `argv` and waits for it. Its environment holds the home's variables, `extra`
+  // ("NAME=value"), PATH=/usr/bin:/bin and the sanitizers' options, and nothing else; its
+  // output and errors are collected through files in the home.
+  Finished Run(const std::vector<std::string>& argv,
+               const std::vector<std::string>& extra = {}) const {
+    const std::string out = (Root() / "stdout").string();
+    const std::string err = (Root() / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (auto& a : args) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    std::vector<std::string> env = Environment();
+    env.insert(env.end(), extra.begin(), extra.end());
+    env.push_back("PATH=/usr/bin:/bin");
+    // A sanitizer build needs its options in the child too.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    Finished finished;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      finished.err = "cannot start " + args[0];
+      return finished;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    finished.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    finished.out = Contents(out);
+    finished.err = Contents(err);
+    return finished;
+  }
+
  private:
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
 
   TempFolder folder_;
   bool valid_ = false;

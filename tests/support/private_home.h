@@ -16,11 +16,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "scoped_variable.h"
 
 namespace test_support {
 
@@ -71,15 +73,9 @@ class PrivateHome {
     }
     valid_ = !error;
   }
-  // Puts back the variables Use changed.
+  // Puts back the variables Use changed, the last changed first.
   ~PrivateHome() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        ::unsetenv(it->first.c_str());
-      }
-    }
+    while (!used_.empty()) used_.pop_back();
   }
   PrivateHome(const PrivateHome&) = delete;
   PrivateHome& operator=(const PrivateHome&) = delete;
@@ -96,9 +92,7 @@ class PrivateHome {
   // goes.
   void Use() {
     for (const auto& [name, value] : Variables()) {
-      const char* old = std::getenv(name.c_str());
-      saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-      ::setenv(name.c_str(), value.c_str(), 1);
+      used_.push_back(std::make_unique<ScopedVariable>(name, value));
     }
   }
   // The same as "NAME=value" entries, for a program started with an environment of its own.
@@ -170,7 +164,7 @@ class PrivateHome {
 
   TempFolder folder_;
   bool valid_ = false;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::vector<std::unique_ptr<ScopedVariable>> used_;
 };
 
 }  // namespace test_support

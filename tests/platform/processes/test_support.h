@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "private_home.h"
+#include "scoped_variable.h"
 
 namespace processes_test {
 
@@ -43,31 +44,7 @@ inline bool WaitForFile(const std::string& path) {
   return true;
 }
 
-// Sets (or, with nullopt, removes) a variable for the life of the object.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, std::optional<std::string> value) : name(name) {
-    if (const char* old = std::getenv(name)) previous = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (previous) {
-      setenv(name, previous->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name;
-  std::optional<std::string> previous;
-};
+using test_support::ScopedVariable;
 
 // Everything written to stderr while the object lives, read by Text().
 class CapturedStderr {

@@ -4,10 +4,16 @@
 //  2. the real binary's time from start to the first full paint of the tuner screen: the
 //     host script takes screenshots back to back from the first window on, and the first
 //     one showing the whole screen (display, header text, On or Off button) dates it;
-//  3. in-process, from a buffer's completion at the wave input to the display's change:
+//  3. the real binary in a window on a private virtual display (Xvfb, when installed) on the
+//     demo for 20 seconds: processor share and peak resident memory as in 1, and which
+//     3D-graphics libraries (if any) the process has mapped half-way through;
+//  4. in-process, from a buffer's completion at the wave input to the display's change:
 //     a scripted input completes one buffer at a time, each a tone a little higher than the
 //     one before (the tracker averages neighbours, so a rising tone moves what it shows),
 //     and the measured-frequency digits on the screen are watched.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,6 +27,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +49,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// The binary measured: the one built beside, or another build's (to compare two).
+const char* g_tuner = TONEWISE_BINARY;
+
 // Headless, in a home of its own.
 void UseHome(test_support::PrivateHome& home) {
   home.Use();
@@ -57,13 +68,13 @@ bool RunTuner(const fs::path& home, const std::string& script, double& cpuSecond
   std::ofstream(path) << script;
   setenv("TONEWISE_SCRIPT", path.c_str(), 1);
   setenv("TONEWISE_AUDIO", "demo", 1);
-  char* argv[] = {const_cast<char*>(TONEWISE_BINARY), nullptr};
+  char* argv[] = {const_cast<char*>(g_tuner), nullptr};
   rusage before{};
   getrusage(RUSAGE_CHILDREN, &before);
   started = std::chrono::system_clock::now();
   const auto start = Clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, TONEWISE_BINARY, nullptr, nullptr, argv, environ) != 0) return false;
+  if (posix_spawn(&pid, g_tuner, nullptr, nullptr, argv, environ) != 0) return false;
   int status = 0;
   waitpid(pid, &status, 0);
   wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -136,6 +147,110 @@ void FirstFullPaint(const fs::path& home, int runs) {
               times[times.size() / 2], times.back());
 }
 
+// A private virtual display for as long as the object lives; display() is empty when
+// Xvfb is missing or did not start.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // -displayfd 3 writes here
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "480x640x24", "-nolisten",
+                          "tcp", nullptr};
+    const int started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (started != 0) {
+      pid_ = 0;
+      close(fds[0]);
+      return;
+    }
+    // Xvfb writes its display number once it is ready, or ends.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 30000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+// The 3D-graphics libraries among the files a process has mapped.
+std::set<std::string> GraphicsLibraries(pid_t pid) {
+  std::set<std::string> found;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.rfind('/');
+    if (slash == std::string::npos) continue;
+    const std::string name = line.substr(slash + 1);
+    for (const char* marker : {"libGL", "libEGL", "libOpenGL", "libGLX", "libgallium", "mesa",
+                               "swrast", "_dri.so", "libLLVM", "libvulkan"}) {
+      if (name.find(marker) != std::string::npos) found.insert(name);
+    }
+  }
+  return found;
+}
+
+void WindowShareAndMemory(const fs::path& home, double seconds) {
+  VirtualDisplay display;
+  if (display.display().empty()) {
+    std::printf("tonewise in a window: no virtual display (Xvfb missing or did not start)\n");
+    return;
+  }
+  const fs::path path = home / "window-script.txt";
+  std::ofstream(path) << "wait " << static_cast<int>(seconds * 1000) << "\nclose\n";
+  setenv("TONEWISE_SCRIPT", path.c_str(), 1);
+  setenv("TONEWISE_AUDIO", "demo", 1);
+  setenv("TONEWISE_SCREEN", "window", 1);
+  setenv("DISPLAY", display.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  char* argv[] = {const_cast<char*>(g_tuner), nullptr};
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  const bool spawned = posix_spawn(&pid, g_tuner, nullptr, nullptr, argv, environ) == 0;
+  unsetenv("TONEWISE_SCRIPT");
+  setenv("TONEWISE_SCREEN", "headless", 1);
+  unsetenv("DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  if (!spawned) {
+    std::printf("tonewise in a window: could not start it\n");
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds / 2));
+  const std::set<std::string> graphics = GraphicsLibraries(pid);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);  // this child's own accounting, not the largest child's
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::printf("tonewise in a window: did not run cleanly\n");
+    return;
+  }
+  auto secondsOf = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  const double cpu = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+  std::printf("tonewise in a window on the demo input, %.1f s:\n", wall);
+  std::printf("  processor time %.3f s = %.2f %% of one core\n", cpu, 100 * cpu / wall);
+  std::printf("  peak resident memory %.1f MB\n", usage.ru_maxrss / 1024.0);
+  std::ostringstream names;
+  for (const std::string& name : graphics) names << " " << name;
+  std::printf("  3D-graphics libraries mapped:%s\n", graphics.empty() ? " none" : names.str().c_str());
+}
+
 // The measured frequency's digits on the 240 x 320 screen.
 constexpr int kDigitsLeft = 7 + 186, kDigitsTop = 26 + 32 + 28, kDigitsRight = 7 + 223,
               kDigitsBottom = 26 + 32 + 38;
@@ -199,11 +314,14 @@ void CompletionToDisplay(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // tw_tuner_figures [SECONDS [TUNER_BINARY]]
   const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+  if (argc > 2) g_tuner = argv[2];
   test_support::PrivateHome home("tw-figures");
   if (!home.Valid()) return 1;
   UseHome(home);
   ShareAndMemory(home.Root(), seconds);
+  WindowShareAndMemory(home.Root(), seconds);
   FirstFullPaint(home.Root(), 5);
   CompletionToDisplay(60);
   return 0;

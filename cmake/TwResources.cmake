@@ -6,6 +6,11 @@
 # The compiler lists every file the script reads (headers, bitmaps, icons) in a depfile,
 # so editing any of them recompiles the resources; DEPENDS adds further files by hand.
 # Relative paths are taken from the calling CMakeLists.txt's folder.
+#
+# Every script and its include folders are also listed, one a line separated by tabs, in
+# ${CMAKE_BINARY_DIR}/rc-scripts.txt, for the test that compiles them with another
+# resource compiler as well.
+file(WRITE "${CMAKE_BINARY_DIR}/rc-scripts.txt" "")
 function(tw_add_resources target script)
   cmake_parse_arguments(PARSE_ARGV 2 _twrc "" "" "INCLUDE_DIRS;DEPENDS")
   if(_twrc_UNPARSED_ARGUMENTS)
@@ -16,10 +21,13 @@ function(tw_add_resources target script)
   set(_output "${CMAKE_CURRENT_BINARY_DIR}/${target}_${_name}_resources.cpp")
   set(_depfile "${CMAKE_CURRENT_BINARY_DIR}/${target}_${_name}_resources.d")
   set(_include_args)
+  set(_listed "${_script}")
   foreach(_dir IN LISTS _twrc_INCLUDE_DIRS)
     get_filename_component(_dir "${_dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND _include_args -I "${_dir}")
+    string(APPEND _listed "\t${_dir}")
   endforeach()
+  file(APPEND "${CMAKE_BINARY_DIR}/rc-scripts.txt" "${_listed}\n")
   set(_depends)
   foreach(_file IN LISTS _twrc_DEPENDS)
     get_filename_component(_file "${_file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")

@@ -6,18 +6,23 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config
-  # the programs: sound files and conversion, the window and audio capture, text, pictures
-  libsndfile1-dev libsamplerate0-dev libsdl2-dev libfreetype-dev libpng-dev
+  # the programs: sound files and conversion, the window and audio capture, text, pictures,
+  # the companion's intonation chart
+  libsndfile1-dev libsamplerate0-dev libsdl2-dev libfreetype-dev libpng-dev libcairo2-dev
   fonts-wine fonts-dejavu-core
   # fuzzing the input readers: clang and its fuzzer run-time (only recommended by clang)
   clang libclang-rt-14-dev
   # tests and benchmarks (FFTW and aubio are yardsticks in the benchmarks only); a private
-  # sound server for the tests that record from a real default device
+  # sound server for the tests that record from a real default device; GNU windres and the
+  # mingw-w64 headers it preprocesses with, which the resource compiler is compared against
   libgtest-dev libbenchmark-dev libfftw3-dev libaubio-dev
+  # reading the chart's SVG back as XML (already there with cairo's headers)
+  libexpat1-dev
   pulseaudio pulseaudio-utils libasound2-plugins sox
+  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   # a real window for the tests on a machine without a display: a virtual X server, and
-  # tools to take its screenshot and click in it
-  xvfb imagemagick xdotool
+  # tools to take its screenshot, click in it and read what a window asks of the desktop
+  xvfb imagemagick xdotool x11-utils
 )
 
 missing=()

@@ -32,7 +32,7 @@ std::int32_t SpectrumAnalyser::BandHigh() const { return BandBin(kBandHighHz, sa
 
 bool SpectrumAnalyser::Initialise() {
   if (!BuildTables()) return false;
-  decimation = static_cast<std::int32_t>(std::floor(4.40625));
+  decimation = kDecimation;
   sampleRate = kCaptureRate / decimation;
 
   platform::Free(samples.data);

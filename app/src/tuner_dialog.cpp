@@ -163,15 +163,13 @@ void TunerDialog::UpdateButtons() {
 
 void TunerDialog::OnReading(WPARAM millihertz, LPARAM level) {
   if (running == 0) return;
-  const std::int32_t value = reading_path::MeterValue(static_cast<std::int32_t>(level));
   const auto shown = static_cast<std::int32_t>(SendMessage(meter, PBM_GETPOS, 0, 0));
-  SendMessage(meter, PBM_SETPOS, static_cast<WPARAM>(reading_path::MeterStep(value, shown)), 0);
   const auto trigger =
       static_cast<std::int32_t>(LOWORD(static_cast<std::uintptr_t>(SendMessage(slider, TBM_GETPOS, 0, 0))));
-  if (!reading_path::AboveTrigger(value, trigger)) return;
-  const auto mhz = static_cast<std::uint64_t>(millihertz);
-  if (!reading_path::InBand(mhz)) return;
-  display.ShowFrequency(tracker.Add(static_cast<double>(mhz) * 0.001));
+  const reading_path::Step step = reading_path::Take(static_cast<std::uint64_t>(millihertz),
+                                                     static_cast<std::int32_t>(level), shown, trigger, tracker);
+  SendMessage(meter, PBM_SETPOS, static_cast<WPARAM>(step.meter), 0);
+  if (step.Accepted()) display.ShowFrequency(step.shown);
 }
 
 void TunerDialog::OnStatus(WPARAM stringId) {

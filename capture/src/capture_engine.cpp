@@ -25,9 +25,10 @@ DWORD CaptureEngine::EndWork() {
 
 void CaptureEngine::AnalyseAndRequeue(HWAVEIN device, int slot) {
   CaptureBuffer& b = buffers[slot];
-  if (analyser.Analyse(b.block.data, b.block.size) && analyser.Frequency() != 0.0) {
-    PostMessage(notifyWindow, WM_CAPTURE_READING, static_cast<WPARAM>(MillihertzOf(analyser.Frequency())),
-                static_cast<LPARAM>(analyser.Level()));
+  Reading reading;
+  if (ReadBuffer(analyser, b.block.data, b.block.size, reading)) {
+    PostMessage(notifyWindow, WM_CAPTURE_READING, static_cast<WPARAM>(reading.millihertz),
+                static_cast<LPARAM>(reading.level));
   }
   waveInAddBuffer(device, &b.header, sizeof(WAVEHDR));
 }

@@ -15,9 +15,9 @@ HBRUSH BlackBrush() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
 
 // Pitch class of a note number, also for the (never shown) notes below zero, so the
 // pitch-class tables are never read outside their twelve entries.
-std::int32_t PitchClass(std::int32_t n) { return ((n % 12) + 12) % 12; }
+std::int32_t PitchClass(std::int32_t note) { return ((note % 12) + 12) % 12; }
 
-std::int32_t RoundToInt(double x) { return static_cast<std::int32_t>(std::floor(x + 0.5)); }
+std::int32_t RoundToInt(double value) { return static_cast<std::int32_t>(std::floor(value + 0.5)); }
 
 // The artwork's cell size: the bitmap's width split into `cells`, its full height. A
 // bitmap that cannot be measured leaves the size as it was.
@@ -97,24 +97,24 @@ void TunerDisplay::OnSize(WPARAM sizeType, int width, int height) {
 }
 
 void TunerDisplay::ShowFrequency(double hz) {
-  const double fr = Hundredths(hz);
-  const double pr = Hundredths(lastFrequency);
+  const double shown = Hundredths(hz);
+  const double previous = Hundredths(lastFrequency);
   indicatorState = 1;
   // Only positive frequencies have a note; the tracker's 0 means "nothing yet". A reading
   // that is not a finite number has none either.
-  if (fr == pr || !(fr > 0.0) || !std::isfinite(fr)) return;
+  if (shown == previous || !(shown > 0.0) || !std::isfinite(shown)) return;
 
-  const double t = NoteNumber(hz);
-  const std::int32_t d = RoundToInt(t);
-  const double dev = t - d;
+  const double noteNumber = NoteNumber(hz);
+  const std::int32_t nearest = RoundToInt(noteNumber);
+  const double dev = noteNumber - nearest;
   SetDeviation(dev);
   lastFrequency = hz;
-  DrawNumber(fr, frequencyRect);
+  DrawNumber(shown, frequencyRect);
 
   // The note and its reference stay as they are while the nearest note does not change.
-  if (RoundToInt(lastNoteNumber) == d) return;
-  lastNoteNumber = t;
-  DrawNumber(NoteFrequency(d), referenceRect);
+  if (RoundToInt(lastNoteNumber) == nearest) return;
+  lastNoteNumber = noteNumber;
+  DrawNumber(NoteFrequency(nearest), referenceRect);
   DrawNote();
 }
 
@@ -124,20 +124,20 @@ void TunerDisplay::SetDeviation(double dev) {
   StartAnimation();
 }
 
-void TunerDisplay::SetMode(DisplayMode m) {
-  if (m == mode) return;
-  if (m == DisplayMode::Hold) holdCountdown = kHoldTicks;
-  if (m == DisplayMode::Sweep) {
-    sweepLength = static_cast<std::int32_t>(std::floor(15.5));
+void TunerDisplay::SetMode(DisplayMode next) {
+  if (next == mode) return;
+  if (next == DisplayMode::Hold) holdCountdown = kHoldTicks;
+  if (next == DisplayMode::Sweep) {
+    sweepLength = kSweepHalfTicks;
     sweepStep = sweepLength;
   }
-  if (m == DisplayMode::Track && mode == DisplayMode::Sweep) {
+  if (next == DisplayMode::Track && mode == DisplayMode::Sweep) {
     // The sweep's first half always runs to its end; a reading in the second half cuts
     // it short.
     if (sweepStep > 0) return;
     Clear();
   }
-  mode = m;
+  mode = next;
 }
 
 void TunerDisplay::StartAnimation() {
@@ -159,29 +159,33 @@ void TunerDisplay::OnTimerTick() {
   StepIndicator();
   switch (mode) {
     case DisplayMode::Hold: {
-      const std::int32_t k = holdCountdown;
-      holdCountdown = k - 1;
-      if (k >= 0) return;
+      const std::int32_t ticksLeft = holdCountdown;
+      holdCountdown = ticksLeft - 1;
+      if (ticksLeft >= 0) return;
       Clear();
       animationTimer.Stop();
       return;
     }
     case DisplayMode::Sweep: {
-      const std::int32_t e = sweepStep - 1;
-      sweepStep = e;
-      if (e < -sweepLength) {
+      // Out from the right end to the left in the first half (steps above 0), back to the
+      // right in the second (steps down to -sweepLength).
+      const std::int32_t step = sweepStep - 1;
+      sweepStep = step;
+      if (step < -sweepLength) {
         Clear();
         animationTimer.Stop();
         return;
       }
       const double length = sweepLength;
-      const double p = e > 0 ? 0.5 - (sweepLength - e) / length : -e / length - 0.5;
-      MoveNeedle(p, needlePosition);
+      const double position =
+          step > 0 ? 0.5 - (sweepLength - step) / length : -step / length - 0.5;
+      MoveNeedle(position, needlePosition);
       return;
     }
     case DisplayMode::Track: {
-      const double p = (needlePosition * 3.0 + needleTarget) * 0.25;
-      MoveNeedle(p, needlePosition);
+      // A quarter of the way to the target each tick.
+      const double eased = (needlePosition * 3.0 + needleTarget) * 0.25;
+      MoveNeedle(eased, needlePosition);
       if (std::fabs(needleTarget - needlePosition) < 0.01) SetMode(DisplayMode::Hold);
       return;
     }
@@ -227,10 +231,10 @@ void TunerDisplay::MoveNeedle(double newPos, double oldPos) {
   const SegmentSlot old = SegmentIndex(oldPos);
   if (!old.valid) return;
   // Only the segments that left the group are dimmed; the rest were just drawn lit.
-  std::int32_t lo = old.index - 1;
-  std::int32_t hi = old.index + 1;
-  if (!TrimRange(lo, hi, newIndex - 1, newIndex + 1)) return;
-  for (std::int32_t i = lo; i <= hi; ++i) {
+  std::int32_t first = old.index - 1;
+  std::int32_t last = old.index + 1;
+  if (!TrimRange(first, last, newIndex - 1, newIndex + 1)) return;
+  for (std::int32_t i = first; i <= last; ++i) {
     if (i >= 0 && i < count) DrawSegment(window.Handle(), i, false);
   }
 }
@@ -252,12 +256,12 @@ void TunerDisplay::DrawSegment(HDC window, std::int32_t i, bool lit) {
 }
 
 void TunerDisplay::DrawNote() {
-  const std::int32_t n = RoundToInt(lastNoteNumber);
-  if (n == 0) {
+  const std::int32_t note = RoundToInt(lastNoteNumber);
+  if (note == 0) {
     FillArea(noteRect, BlackBrush());
     return;
   }
-  const std::int32_t pitchClass = PitchClass(n);
+  const std::int32_t pitchClass = PitchClass(note);
   const bool natural = kNatural[pitchClass] != 0;
 
   Rect cell = noteRect;
@@ -275,7 +279,7 @@ void TunerDisplay::DrawNote() {
   // The digit keeps its place whether or not a sharp is shown.
   cell.MoveLeftTo(cell.left + sharpSize.width);
   cell.SetSize(octaveDigitSize.width, octaveDigitSize.height);
-  DrawCell(cell, octaveDigits, ((n / 12) - 1) % 10 * octaveDigitSize.width, 0);
+  DrawCell(cell, octaveDigits, ((note / 12) - 1) % 10 * octaveDigitSize.width, 0);
 
   if (natural) {
     cell.MoveLeftTo(cell.left + octaveDigitSize.width);

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "analysis/reading.h"
 #include "host/memory.h"
 #include "platform/memory.h"
 
@@ -287,6 +288,29 @@ TEST(SpectrumAnalyser, NoPeakInTheBandGivesNoFrequencyAndNoLevel) {
   ASSERT_TRUE(a.Analyse(b.data(), 2000));
   EXPECT_EQ(a.Frequency(), 0.0);
   EXPECT_EQ(a.Level(), 0);
+}
+
+// What the capture thread posts for a buffer: whole millihertz (half rounds up) and the
+// level, or nothing at all when the analysis finds no peak.
+TEST(Reading, TravelsAsWholeMillihertzAndOnlyWithAPeak) {
+  EXPECT_EQ(MillihertzOf(440.0004), 440000u);
+  EXPECT_EQ(MillihertzOf(82.0315), 82032u);
+  EXPECT_EQ(MillihertzOf(82.03125), 82031u);
+  EXPECT_EQ(MillihertzOf(0.0), 0u);
+  EXPECT_EQ(HertzOf(600000), 600.0);
+
+  SpectrumAnalyser a;
+  ASSERT_TRUE(a.Initialise());
+  Reading reading;
+  const std::vector<std::uint8_t> constant(2000, 128);
+  ASSERT_TRUE(ReadBuffer(a, constant.data(), 2000, reading));
+  EXPECT_EQ(reading.millihertz, 82031u);
+  EXPECT_EQ(reading.level, 25);
+  const std::vector<std::uint8_t> empty = NearlyEmptyBand(2000);
+  Reading untouched{1, 2};
+  EXPECT_FALSE(ReadBuffer(a, empty.data(), 2000, untouched));
+  EXPECT_EQ(untouched.millihertz, 1u);
+  EXPECT_EQ(untouched.level, 2);
 }
 
 TEST(SpectrumAnalyser, ZeroMeanGivesLevelZero) {

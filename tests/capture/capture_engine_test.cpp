@@ -49,6 +49,7 @@ class ScriptedEngine : public CaptureEngine {
  public:
   bool failInitialise = false;
   int buffersBeforeFailure = -1;  // negative: every buffer can be allocated
+  bool stopDuringAnalysis = false;
   std::atomic<int> priority{-1};
 
  protected:
@@ -64,6 +65,10 @@ class ScriptedEngine : public CaptureEngine {
     const DWORD result = CaptureEngine::DoWork();
     platform::StopFailingAllocations();
     return result;
+  }
+  void AnalyseAndRequeue(HWAVEIN device, int slot) override {
+    if (stopDuringAnalysis) RequestStop();
+    CaptureEngine::AnalyseAndRequeue(device, slot);
   }
 };
 
@@ -299,6 +304,42 @@ TEST_F(CaptureEngineTest, BufferTheDeviceRefusesClosesTheDeviceAndEndsInStandby)
   EXPECT_EQ(source->QueuedCount(), 10u);
 }
 
+TEST_F(CaptureEngineTest, DeviceThatRefusesABufferOrTheStartIsClosedAndTheRunEndsInStandby) {
+  struct Case {
+    const char* what;
+    int addsTaken;  // negative: every buffer is taken
+    bool refuseStart;
+  };
+  const Case cases[] = {
+      {"first buffer refused", 0, false},
+      {"fifth buffer refused", 4, false},
+      {"last buffer refused", 9, false},
+      {"start refused", -1, true},
+  };
+  int opens = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    source->RefuseAdd(c.addsTaken < 0 ? 0 : c.addsTaken,
+                      c.addsTaken < 0 ? MMSYSERR_NOERROR : MMSYSERR_NOMEM);
+    source->RefuseStart(c.refuseStart ? MMSYSERR_NOMEM : MMSYSERR_NOERROR);
+    posted.clear();
+    ASSERT_TRUE(engine.Start(window, WM_CAPTURE_ENDED));
+    ASSERT_TRUE(CollectUntil([this] { return EndedLast(posted); }));
+    EXPECT_EQ(Statuses(), (std::vector<WPARAM>{kStatusInput, kStatusStandby}));
+    EXPECT_EQ(source->OpenAttempts(), ++opens);  // opened once, not retried
+    EXPECT_FALSE(source->IsOpen());
+    EXPECT_FALSE(source->IsRecording());
+    EXPECT_TRUE(Readings().empty());
+    ASSERT_TRUE(engine.Stop());
+  }
+  // The next run with a willing device records normally.
+  source->RefuseAdd(0, MMSYSERR_NOERROR);
+  source->RefuseStart(MMSYSERR_NOERROR);
+  posted.clear();
+  ASSERT_TRUE(StartAndWaitUntilOn());
+  EXPECT_EQ(source->QueuedCount(), 10u);
+}
+
 TEST_F(CaptureEngineTest, StopRightAfterAFilledBufferPostsAnyReadingBeforeStandby) {
   ASSERT_TRUE(StartAndWaitUntilOn());
   source->Fill(Sine(440.0));
@@ -314,6 +355,24 @@ TEST_F(CaptureEngineTest, StopRightAfterAFilledBufferPostsAnyReadingBeforeStandb
   EXPECT_EQ(posted[posted.size() - 2].message, WM_CAPTURE_STATUS);
   EXPECT_EQ(posted[posted.size() - 2].wParam, kStatusStandby);
   EXPECT_LE(Readings().size(), 1u);
+  EXPECT_FALSE(source->IsOpen());
+}
+
+TEST_F(CaptureEngineTest, StopRequestedDuringAnAnalysisPostsItsReadingBeforeStandby) {
+  engine.stopDuringAnalysis = true;
+  ASSERT_TRUE(StartAndWaitUntilOn());
+  source->Fill(Sine(440.0));
+  ASSERT_TRUE(source->CompleteNext());
+  ASSERT_TRUE(CollectUntil([this] { return EndedLast(posted); }));
+  ASSERT_TRUE(engine.Stop());
+  // The analysis under way finishes and its reading goes out; then the run ends.
+  ASSERT_EQ(posted.size(), 5u);
+  EXPECT_EQ(Statuses(), (std::vector<WPARAM>{kStatusInput, kStatusOn, kStatusStandby}));
+  EXPECT_EQ(posted[2].message, WM_CAPTURE_READING);
+  EXPECT_NEAR(posted[2].wParam / 1000.0, 440.0, 1.0);
+  EXPECT_EQ(posted[3].message, WM_CAPTURE_STATUS);
+  EXPECT_EQ(posted[3].wParam, kStatusStandby);
+  EXPECT_EQ(posted[4].message, WM_CAPTURE_ENDED);
   EXPECT_FALSE(source->IsOpen());
 }
 

@@ -1,87 +1,149 @@
 #!/usr/bin/env bash
-# The sound server goes away while the tuner measures from the default device: the tuner
-# must stay responsive (Off and On still work; On then ends in "Standby" once the capture
-# engine's attempts to open the device have failed), close in order without hanging, and
-# keep its setting.
+# The sound server goes away while the tuner measures from the default device, and comes
+# back. While it is away the tuner must hear silence on pace (the meter falls, the display
+# clears), and once it is back the readings must return by themselves, with no Off and On.
+# Off and On while it is away must switch on again on silence, and readings must return
+# when the server does. The close must not hang, and the setting must be kept.
 #   sound_server_vanishes.sh TONEWISE TONEWISE_SCREEN
 # Run inside tests/platform/wavein/with-pulse.sh, which provides the private server (its
 # process id is in $XDG_RUNTIME_DIR/pulse/pid) and a 440 Hz tone on its default source.
 set -euo pipefail
 tuner=$1
 reader=$2
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../platform/wavein/pulse-server.sh
+. "$here/../platform/wavein/pulse-server.sh"
+
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/config" "$work/shots"
+pids=()      # the servers this script starts again, and their players
+tuner_pid=
+cleanup() {
+  [ -z "$tuner_pid" ] || kill -9 "$tuner_pid" 2>/dev/null || true
+  pulse_stop_all
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/config" "$work/a" "$work/b"
 
 server=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
 kill -0 "$server"
 
-# Header buttons on the 240 x 320 screen: On and Off share the place left of Quit. Each
-# step waits for what it looks at (the status text, 1003; the On button, 1001, offered once
-# switched off), or, once the server has gone, for this script's word that it has.
-cat >"$work/script" <<SCRIPT
-until 60000 item 1003 On
-wait 1000
-shot $work/shots/1-measuring.png
-until 60000 file $work/server-gone
-wait 3000
-shot $work/shots/2-server-gone.png
-tap 208 38
-until 60000 item 1001 On
-shot $work/shots/3-switched-off.png
-tap 208 38
-until 60000 item 1003 Standby
-shot $work/shots/4-switched-on-again.png
-close
-SCRIPT
+# The tuner shows the screen on request: a block of numbered shots, each followed by a
+# second shot that only says the first is complete, then a wait for this script's word
+# that it has been read. Once a block has shown what is wanted, the rest of it is waved
+# through. Header buttons on the 240 x 320 screen: On and Off share the place left of Quit.
+polls=400
+block() {  # block NAME: the script lines of one block of shots
+  local k
+  for ((k = 1; k <= polls; k++)); do
+    printf 'shot %s\nshot %s\nuntil 120000 file %s\n' \
+      "$work/$1/$k.png" "$work/$1/$k.done" "$work/$1/$k.read"
+  done
+}
+{
+  echo "until 60000 item 1003 On"
+  block a
+  echo "tap 208 38"
+  echo "until 60000 item 1001 On"
+  echo "tap 208 38"
+  echo "until 20000 item 1003 On"
+  block b
+  echo "close"
+} >"$work/script"
 
 XDG_CONFIG_HOME=$work/config TONEWISE_SCREEN=headless TONEWISE_AUDIO=default \
   TONEWISE_SCRIPT=$work/script "$tuner" &
-pid=$!
+tuner_pid=$!
 
-# Each wait below is a failure guard only; on a busy machine things take their time.
-wait_until() {  # wait_until SECONDS WHAT COMMAND...
+fail() {
+  echo "$*" >&2
+  exit 1
+}
+now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+
+wait_until() {  # wait_until SECONDS WHAT COMMAND...: a failure guard only
   local limit=$1 what=$2
   shift 2
   local deadline=$((SECONDS + limit))
   until "$@"; do
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      echo "$what did not happen within $limit s" >&2
-      kill -9 "$pid" 2>/dev/null || true
-      exit 1
-    fi
-    sleep 0.05
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what did not happen within $limit s"
+    sleep 0.02
   done
 }
-wait_until 60 "measuring" test -e "$work/shots/1-measuring.png"
-kill "$server"
-wait_until 30 "the sound server's end" sh -c '! pactl info >/dev/null 2>&1'
-touch "$work/server-gone"
-echo "sound server stopped while measuring"
-
-# The close must not hang on the vanished device.
-wait_until 120 "the tuner's end" sh -c "! kill -0 $pid 2>/dev/null"
-status=0
-wait "$pid" || status=$?
-
-read_shot() { "$reader" "$work/shots/$1.png" | sed 's/^[^:]*: //'; }
-fail=0
-expect() {  # expect SHOT PATTERN WHAT
-  local seen
-  seen=$(read_shot "$1")
-  echo "$1: $seen"
-  if ! grep -qE -- "$2" <<<"$seen"; then
-    echo "  expected $3" >&2
-    fail=1
-  fi
+shot_ready() {  # shot_ready FILE: the file is there; fails at once if the tuner has ended
+  test -e "$1" && return 0
+  kill -0 "$tuner_pid" 2>/dev/null || test -e "$1" || fail "the tuner ended before saving $1"
+  return 1
 }
-# The server's tone is pure, so its readings all round to the same hundredth and the display
-# may stay blank after the start-up sweep: measuring shows in the header, meter and button.
-expect 1-measuring '^"On" .*level +[1-9][0-9]*%.*\[Off\]' 'measuring: "On", the meter up, Off offered'
-expect 2-server-gone '\[Off\]' 'still switched on, Off offered'
-expect 3-switched-off 'level +0%.*\[On\]$' 'switched off: On offered, meter at 0'
-expect 4-switched-on-again '^"Standby" .*\[Off\]' '"Standby" after the attempts to open the device'
-[ "$status" -eq 0 ] || { echo "exit status $status" >&2; fail=1; }
-grep -q '"Trigger"=dword:0000001e' "$work/config/tonewise/user.reg" ||
-  { echo "Trigger not saved" >&2; fail=1; }
-exit $fail
+
+declare -A next=([a]=1 [b]=1)
+seen=
+seen_at=
+look() {  # look BLOCK: reads the block's next shot into $seen
+  local b=$1 k=${next[$1]}
+  [ "$k" -le "$polls" ] || fail "block $b ran out of shots"
+  wait_until 120 "shot $b/$k" shot_ready "$work/$b/$k.done"
+  seen_at=$(now)
+  seen=$("$reader" "$work/$b/$k.png" | sed 's/^[^:]*: //')
+  touch "$work/$b/$k.read"
+  next[$b]=$((k + 1))
+}
+until_seen() {  # until_seen BLOCK PATTERN WHAT: looks until a shot matches
+  local b=$1 pattern=$2 what=$3
+  while :; do
+    look "$b"
+    if grep -qE -- "$pattern" <<<"$seen"; then
+      echo "$what: $seen"
+      return 0
+    fi
+  done
+}
+done_with() {  # done_with BLOCK: the rest of the block goes through unread
+  local k
+  for ((k = next[$1]; k <= polls; k++)); do touch "$work/$1/$k.read"; done
+}
+server_gone() {
+  kill "$1"
+  wait_until 30 "the sound server's end" sh -c '! pactl info >/dev/null 2>&1'
+}
+
+# The tone's readings move the meter well above the trigger (30); silence, as the tuner
+# hears 8-bit silence, leaves it in single figures and passes no reading to the display.
+measuring='^"On" .*level +([3-9][0-9]|100)%.*\[Off\]$'
+quiet='^"On" +- +measured +- +note +- .*needle +- +level +[0-9]%.*\[Off\]$'
+
+until_seen a "$measuring" "measuring"
+server_gone "$server"
+gone_at=$(now)
+until_seen a "$quiet" "server gone"
+echo "  quiet $(since "$gone_at" "$seen_at") s after the server's end"
+
+# Back with another note, so the display can only show it from fresh readings.
+pulse_start 330
+back_at=$pulse_ready_at
+until_seen a "$measuring" "server back"
+echo "  reading again $(since "$back_at" "$seen_at") s after the server answered"
+until_seen a '^"On" +E 4 ' "  the new note"
+
+server_gone "$pulse_server"
+done_with a
+
+# Switched off and on again while the server is away: on, on silence.
+look b
+echo "switched off and on while away: $seen"
+grep -qE -- '^"On" .*\[Off\]$' <<<"$seen" || fail "expected \"On\" with Off offered"
+pulse_start 392
+back_at=$pulse_ready_at
+until_seen b "$measuring" "server back"
+echo "  reading again $(since "$back_at" "$seen_at") s after the server answered"
+until_seen b '^"On" +G 4 ' "  the new note"
+done_with b
+
+# The close must not hang on the device.
+wait_until 120 "the tuner's end" sh -c "! kill -0 $tuner_pid 2>/dev/null"
+status=0
+wait "$tuner_pid" || status=$?
+tuner_pid=
+[ "$status" -eq 0 ] || fail "exit status $status"
+grep -q '"Trigger"=dword:0000001e' "$work/config/tonewise/user.reg" || fail "Trigger not saved"

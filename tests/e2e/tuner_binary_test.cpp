@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -145,6 +148,47 @@ class TunerBinary : public ::testing::Test {
     return Reader().Read(image);
   }
 
+  // Runs the tuner until its screen shows what `enough` asks of the pictures so far: after
+  // `prefix`, the script takes a picture each time the screen changes (or once a second
+  // while it stays as it is) and then waits for this test to have read it; once `enough` holds, the test closes the tuner as the
+  // desktop's close would (SIGTERM). The pictures are read as the tuner writes them (each
+  // appears whole under its name). Returns what was read, in order; the exit code in `exit`.
+  std::vector<TunerReading> WatchUntil(const std::string& audio, const std::string& prefix,
+                                       const std::function<bool(const std::vector<TunerReading>&)>& enough,
+                                       std::optional<int>& exit) {
+    constexpr int kPictures = 400;  // far more than any case needs: each is a change of screen
+    std::string script = prefix;
+    for (int i = 0; i < kPictures; ++i) {
+      script += "until 1000 changed\n" + ShotCommand("watch-" + std::to_string(i)) +
+                "until 60000 file " + (home->Root() / ("read-" + std::to_string(i))).string() + "\n";
+    }
+    script += "close\n";
+    const pid_t pid = LaunchTuner(audio, script);
+    std::vector<TunerReading> seen;
+    if (pid <= 0) return seen;
+    const auto deadline = std::chrono::steady_clock::now() + 2 * kLimit;
+    for (int i = 0; i < kPictures && std::chrono::steady_clock::now() < deadline; ++i) {
+      const fs::path shot = Shot("watch-" + std::to_string(i));
+      while (!fs::exists(shot) && std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+          std::erase(started, pid);
+          exit = std::nullopt;
+          return seen;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (!fs::exists(shot)) break;
+      seen.push_back(Read("watch-" + std::to_string(i)));
+      if (enough(seen)) {
+        kill(pid, SIGTERM);
+        break;
+      }
+      std::ofstream(home->Root() / ("read-" + std::to_string(i))) << "read\n";
+    }
+    exit = WaitForExit(pid);
+    return seen;
+  }
+
   // "Trigger" as the registry file holds it: its type word and value, from the text.
   std::string StoredTrigger() const {
     const std::string text = ReadFile(home->Settings() / "user.reg");
@@ -177,11 +221,19 @@ TEST_F(TunerBinary, StartsMeasuringAndShowsAVibratoAAsA4) {
   ASSERT_TRUE(test_wave::WriteTone(home->Root() / "a440.wav", 20, 440.0, 4.0, 100));
   std::string script;
   for (int i = 0; i < 40; ++i) script += "wait 50\n" + ShotCommand("start-" + std::to_string(100 + i));
-  // Once measuring, a couple of seconds of the tone for the display to settle on it.
-  script += kUntilMeasuring + "wait 2500\n" + ShotCommand("measuring") + "close\n";
-  const pid_t pid = LaunchTuner("file:" + (home->Root() / "a440.wav").string(), script);
-  ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitForExit(pid), 0);
+  script += kUntilMeasuring;
+  // Measuring, the display settles on the tone: A4, its needle at the middle.
+  std::optional<int> exit;
+  const std::vector<TunerReading> watched = WatchUntil(
+      "file:" + (home->Root() / "a440.wav").string(), script,
+      [](const std::vector<TunerReading>& seen) {
+        const TunerReading& r = seen.back();
+        return r.noteShown && r.letter == 'A' && r.octave == 4 && r.needleShown &&
+               std::abs(r.needle) <= 1;
+      },
+      exit);
+  EXPECT_EQ(exit, 0);
+  ASSERT_FALSE(watched.empty());
 
   // The header's texts come in their order, ending in "On"; a fast start may skip past
   // the first ones between two pictures.
@@ -196,7 +248,7 @@ TEST_F(TunerBinary, StartsMeasuringAndShowsAVibratoAAsA4) {
     EXPECT_GE(at, reached) << title << " after " << order[reached];
     reached = at;
   }
-  const TunerReading r = Read("measuring");
+  const TunerReading& r = watched.back();
   EXPECT_EQ(r.title, "On");
   EXPECT_TRUE(r.tunerScreen);
   EXPECT_TRUE(r.offShown);
@@ -222,26 +274,45 @@ TEST_F(TunerBinary, QuietInputMovesOnlyTheMeterUntilTheTriggerIsDraggedDown) {
   ASSERT_TRUE(test_wave::WriteTone(home->Root() / "quiet.wav", 20, 440.0, 4.0, kQuietAmplitude,
                                    kQuietNoise));
   const std::string audio = "file:" + (home->Root() / "quiet.wav").string();
-  pid_t pid = LaunchTuner(audio, kUntilMeasuring + "wait 3000\n" + ShotCommand("quiet") + "close\n");
-  ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitForExit(pid), 0);
-  const TunerReading quiet = Read("quiet");
+  // Measuring until the meter has stood above 0 in forty pictures (each reading changes the
+  // screen a few times, so a dozen readings or more): none of them shows a note.
+  constexpr int kReadings = 40;
+  std::optional<int> exit;
+  const std::vector<TunerReading> watched = WatchUntil(
+      audio, kUntilMeasuring,
+      [](const std::vector<TunerReading>& seen) {
+        return std::count_if(seen.begin(), seen.end(),
+                             [](const TunerReading& r) { return r.level > 0; }) >= kReadings;
+      },
+      exit);
+  EXPECT_EQ(exit, 0);
+  ASSERT_GE(std::count_if(watched.begin(), watched.end(),
+                          [](const TunerReading& r) { return r.level > 0; }),
+            kReadings);
+  for (const TunerReading& r : watched) {
+    EXPECT_FALSE(r.noteShown);
+    EXPECT_FALSE(r.frequencyShown);
+  }
+  const TunerReading& quiet = watched.back();
   ASSERT_TRUE(quiet.tunerScreen);
   EXPECT_EQ(quiet.title, "On");
-  EXPECT_GT(quiet.level, 0);
-  EXPECT_FALSE(quiet.noteShown);
-  EXPECT_FALSE(quiet.frequencyShown);
   EXPECT_EQ(quiet.trigger, 30);
   ASSERT_GT(quiet.sliderRow, 0);
 
   // The stylus takes the slider to its left end: now the same input passes the gate.
   const int y = quiet.sliderRow;
-  pid = LaunchTuner(audio, kUntilMeasuring + "drag " + std::to_string(quiet.sliderRight - 20) +
-                               " " + std::to_string(y) + " 0 " + std::to_string(y) +
-                               "\nwait 3000\n" + ShotCommand("open") + "close\n");
-  ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitForExit(pid), 0);
-  const TunerReading open = Read("open");
+  const std::string drag = "drag " + std::to_string(quiet.sliderRight - 20) + " " +
+                           std::to_string(y) + " 0 " + std::to_string(y) + "\n";
+  for (int i = 0; fs::exists(Shot("watch-" + std::to_string(i))); ++i) {
+    fs::remove(Shot("watch-" + std::to_string(i)));
+    fs::remove(home->Root() / ("read-" + std::to_string(i)));
+  }
+  const std::vector<TunerReading> opened = WatchUntil(
+      audio, kUntilMeasuring + drag,
+      [](const std::vector<TunerReading>& seen) { return seen.back().noteShown; }, exit);
+  EXPECT_EQ(exit, 0);
+  ASSERT_FALSE(opened.empty());
+  const TunerReading& open = opened.back();
   EXPECT_EQ(open.trigger, 0);
   ASSERT_TRUE(open.noteShown);
   EXPECT_EQ(open.letter, 'A');
@@ -292,9 +363,15 @@ TEST_F(TunerBinary, HelpKeyStartsOneViewerPerPress) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
   }
   ASSERT_EQ(lines.size(), 2u);
+  // The viewer is handed the help as an HTML document, by name and by content, in the
+  // session's private folder.
+  std::ifstream original(fs::path(TONEWISE_BINARY).parent_path() / "BrightmoorTonewise.htc");
+  const std::string help{std::istreambuf_iterator<char>(original), {}};
+  ASSERT_FALSE(help.empty());
   for (const std::string& line : lines) {
-    EXPECT_EQ(fs::path(line).filename(), "BrightmoorTonewise.htc");
-    EXPECT_TRUE(fs::exists(line)) << line;
+    EXPECT_EQ(fs::path(line), home->Root() / "run/tonewise/help/BrightmoorTonewise.html");
+    std::ifstream document(line);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(document), {}), help) << line;
   }
 }
 

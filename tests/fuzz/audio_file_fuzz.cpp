@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "app/reading_path.h"
 #include "host/audio_source.h"
-#include "reading_path.h"
+#include "sound_stream.h"
 
 namespace {
 
@@ -73,14 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Once a file has ended it stays ended.
   if (sound.size() < kMostSamples) FUZZ_CHECK(source->Read(block, sizeof block) == 0);
 
-  ReadingPath path(ReadingPath::kDefaultTrigger);
-  FUZZ_CHECK(path.Start());
-  // The analysis has a target of its own; a few buffers show the sound reaches it whole.
-  const std::size_t buffers = std::min<std::size_t>(sound.size() / ReadingPath::kBufferLength, 4);
-  for (std::size_t b = 0; b < buffers; ++b) {
-    const BufferResult r = path.Process(sound.data() + b * ReadingPath::kBufferLength);
-    FUZZ_CHECK(std::isfinite(r.frequency) && std::isfinite(r.tracked));
-    FUZZ_CHECK(r.meter >= 0 && r.meter <= 100);
-  }
+  SoundStream stream(reading_path::kDefaultTrigger);
+  FUZZ_CHECK(stream.Start());
+  // The analysis has a target of its own; a few quarter seconds show the sound reaches it whole.
+  const std::size_t fed = std::min<std::size_t>(sound.size(), 4 * QuarterSecondPath::kBufferLength);
+  stream.Feed(sound.data(), fed, [](const QuarterSecond& q) {
+    FUZZ_CHECK(std::isfinite(q.heardHz) && std::isfinite(q.shown.hz));
+    FUZZ_CHECK(q.meter >= 0 && q.meter <= 100);
+    FUZZ_CHECK(q.shown.Shown() == !q.shown.name.empty());
+  });
+  FUZZ_CHECK((stream.Finish() == SoundStream::Verdict::kEmpty) == sound.empty());
   return 0;
 }

@@ -6,14 +6,15 @@
 #include <cstdint>
 
 #include "analysis/note_tracker.h"
+#include "app/reading_path.h"
 #include "display/note_arithmetic.h"
 #include "fuzz_check.h"
 
 namespace {
 
-constexpr std::int32_t kTrackerLength = 10;  // what the tuner screen uses
-constexpr std::uint32_t kLowestMillihertz = 60000;
-constexpr std::uint32_t kHighestMillihertz = 600000;
+using reading_path::kHighestMillihertz;
+using reading_path::kLowestMillihertz;
+using reading_path::kTrackerLength;
 
 }  // namespace
 
@@ -27,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::uint32_t raw = (std::uint32_t{data[i]} << 16) | (std::uint32_t{data[i + 1]} << 8) |
                               data[i + 2];
-    const std::uint32_t millihertz =
-        kLowestMillihertz + raw % (kHighestMillihertz - kLowestMillihertz + 1);
+    const auto millihertz =
+        static_cast<std::uint32_t>(kLowestMillihertz + raw % (kHighestMillihertz - kLowestMillihertz + 1));
     const double shown = tracker.Add(static_cast<double>(millihertz) * 0.001);
 
     FUZZ_CHECK(std::isfinite(shown));

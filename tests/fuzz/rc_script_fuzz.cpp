@@ -15,6 +15,7 @@
 #include "diagnostics.h"
 #include "fuzz_check.h"
 #include "parser.h"
+#include "res_writer.h"
 #include "resource_set.h"
 #include "source_files.h"
 #include "token_source.h"
@@ -124,5 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<rc::Resource> sorted = resources.Sorted();
   const std::string source = rc::EmitCpp(sorted, script.string());
   FUZZ_CHECK(!source.empty());
+  // The .res form: an empty first entry of 32 bytes, then one entry per resource.
+  const std::vector<std::uint8_t> res = rc::EncodeResFile(sorted);
+  FUZZ_CHECK(res.size() >= 32 * (sorted.size() + 1) && res.size() % 4 == 0);
   return 0;
 }

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kManagerKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
 constexpr const char* kNoManager =
-    "Setup: You must install Windows CE Services and Active Sync (Version 3.5) to complete the "
+    "Setup: error: You must install Windows CE Services and Active Sync (Version 3.5) to complete the "
     "installation.\n";
 
 class LauncherTest : public testing::Test {
@@ -112,7 +112,7 @@ TEST_F(LauncherTest, QuotesTheStoredManagerPathAgainAsItStands) {
   StoreManagerPath("\"" + spaced + "\"");
   r = tree.Run({launcher});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err, "Setup: The system cannot find the file specified.\n");
+  EXPECT_EQ(r.err, "Setup: warning: The system cannot find the file specified.\n");
 }
 
 struct Failure {
@@ -148,18 +148,18 @@ const Failure kFailures[] = {
      kNoManager},
     {"ManagerFileMissing",
      [](LauncherTest& t, const std::string& root) { t.StoreManagerPath(root + "/CEAppMgr.exe"); },
-     "Setup: The system cannot find the file specified.\n"},
+     "Setup: warning: The system cannot find the file specified.\n"},
     {"ManagerFolderMissing",
      [](LauncherTest& t, const std::string& root) {
        t.StoreManagerPath(root + "/no such folder/appmgr");
      },
-     "Setup: The system cannot find the path specified.\n"},
+     "Setup: warning: The system cannot find the path specified.\n"},
     {"ManagerNotExecutable",
      [](LauncherTest& t, const std::string& root) {
        WriteFile(root + "/appmgr", "#!/bin/sh\n", 0644);
        t.StoreManagerPath(root + "/appmgr");
      },
-     "Setup: Access is denied.\n"},
+     "Setup: warning: Access is denied.\n"},
 };
 
 TEST_P(LauncherFailureTest, ShowsOneMessageAndExitsWithZero) {

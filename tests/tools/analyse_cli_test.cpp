@@ -1,9 +1,14 @@
 // Runs the real tonewise-analyse binary as a user would.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
-
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_wave.h"
 
 namespace {
 
@@ -55,22 +62,7 @@ class AnalyseCli : public ::testing::Test {
   // An 8 kHz unsigned 8-bit mono WAV with the given samples.
   fs::path Wav(const std::string& name, const std::vector<std::uint8_t>& samples) {
     const fs::path p = dir / name;
-    std::ofstream o(p, std::ios::binary);
-    auto u32 = [&o](std::uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&o](std::uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
-    o.write("RIFF", 4);
-    u32(36 + static_cast<std::uint32_t>(samples.size()));
-    o.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(8000);
-    u16(1);
-    u16(8);
-    o.write("data", 4);
-    u32(static_cast<std::uint32_t>(samples.size()));
-    o.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
+    test_wave::WriteSamples(p, samples);
     return p;
   }
 
@@ -100,14 +92,17 @@ TEST_F(AnalyseCli, CsvOfARecordingNamesItsNoteAndDeviation) {
   const auto rows = CsvRows(r.out);
   ASSERT_EQ(rows.size(), 9u);  // header and eight quarter seconds
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-            "time_s,frequency_hz,level,meter,accepted,tracked_hz,note,cents");
+            "time_s,frequency_hz,level,meter,accepted,tracked_hz,note,cents,meter_level,not_shown");
   EXPECT_EQ(rows[1][0], "0.00");
   EXPECT_EQ(rows[2][0], "0.25");
   // The first quarter second has nothing to compare with; every later one shows the note.
   EXPECT_EQ(rows[1][6], "");
   EXPECT_EQ(rows[1][5], "0.0000");
+  EXPECT_EQ(rows[1][9], "settling");
   for (size_t i = 2; i < rows.size(); ++i) {
-    ASSERT_EQ(rows[i].size(), 8u) << i;
+    ASSERT_EQ(rows[i].size(), 10u) << i;
+    EXPECT_EQ(rows[i][9], "") << i;
+    EXPECT_GT(std::atoi(rows[i][8].c_str()), 30) << i;
     EXPECT_EQ(rows[i][4], "1") << i;
     EXPECT_EQ(rows[i][6], "A3") << i;
     EXPECT_NEAR(std::atof(rows[i][7].c_str()), -10.0, 2.0) << i;
@@ -120,7 +115,7 @@ TEST_F(AnalyseCli, DemoPlaysTheSixStringsInOrder) {
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> notes;
   for (const auto& row : CsvRows(r.out)) {
-    if (row.size() == 8 && !row[6].empty() && row[6] != "note" &&
+    if (row.size() == 10 && !row[6].empty() && row[6] != "note" &&
         (notes.empty() || notes.back() != row[6])) {
       notes.push_back(row[6]);
     }
@@ -143,6 +138,7 @@ TEST_F(AnalyseCli, ToneAndTrigger) {
     if (row[0] == "time_s") continue;
     EXPECT_EQ(row[4], "0");
     EXPECT_EQ(row[6], "");
+    EXPECT_EQ(row[9], "below_trigger");
   }
 }
 
@@ -159,7 +155,6 @@ TEST_F(AnalyseCli, BadInputGivesOneLineAndStatusTwo) {
   std::ofstream(empty).close();
   const fs::path text = dir / "notes.txt";
   std::ofstream(text) << "this is not a sound file\n";
-  const fs::path silent = Wav("silent.wav", std::vector<std::uint8_t>(8000, 128));
   const fs::path zeroLength = Wav("zero.wav", {});
   std::vector<std::uint8_t> shortSound(1999);
   for (size_t i = 0; i < shortSound.size(); ++i) shortSound[i] = (i % 18 < 9) ? 60 : 196;
@@ -169,7 +164,6 @@ TEST_F(AnalyseCli, BadInputGivesOneLineAndStatusTwo) {
       (dir / "missing.wav").string(),
       empty.string(),
       text.string(),
-      silent.string(),
       zeroLength.string(),
       tooShort.string(),
       "--bogus demo",
@@ -194,7 +188,9 @@ TEST_F(AnalyseCli, BadInputGivesOneLineAndStatusTwo) {
 TEST_F(AnalyseCli, MessagesNameTheLimitOrWhatIsThere) {
   const fs::path pipe = dir / "pipe.wav";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path oneSample = Wav("one.wav", {128});  // too short before it is silent
   const std::pair<std::string, std::string> cases[] = {
+      {oneSample.string(), oneSample.string() + ": shorter than a quarter second, nothing to analyse"},
       {"--seconds 1e6 demo", "--seconds 1e6: not a number of seconds above 0 and at most 86400 (a day)"},
       {"--seconds 0 demo", "--seconds 0: not a number of seconds above 0 and at most 86400 (a day)"},
       {pipe.string(), pipe.string() + ": is a named pipe, not a sound file"},
@@ -204,6 +200,115 @@ TEST_F(AnalyseCli, MessagesNameTheLimitOrWhatIsThere) {
     const CliResult r = Analyse(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_NE(r.err.find(message), std::string::npos) << args << ": " << r.err;
+  }
+}
+
+// Listening, every complaint is the companion's own, the input's included; the status texts
+// are the only other lines.
+TEST_F(AnalyseCli, ListeningErrorsCarryTheProgramsName) {
+  const fs::path missing = dir / "missing.wav";
+  setenv("TONEWISE_AUDIO", ("file:" + missing.string()).c_str(), 1);
+  const CliResult r = Analyse("--listen --csv");
+  unsetenv("TONEWISE_AUDIO");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("tonewise-analyse: audio input: " + missing.string() + ": no such file\n"),
+            std::string::npos)
+      << r.err;
+  std::stringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "Input..." || line == "Standby") continue;
+    EXPECT_EQ(line.rfind("tonewise-analyse: ", 0), 0u) << line;
+  }
+}
+
+// Output goes out in large writes, but a listener sees each reading as it comes: the first
+// line naming the tone arrives while the companion is still listening.
+TEST_F(AnalyseCli, ListeningPrintsEachLineAsItComes) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::setenv("TONEWISE_AUDIO", "tone:440", 1);
+    ::execl(TONEWISE_ANALYSE, TONEWISE_ANALYSE, "--listen", "--csv", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string seen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (seen.find(",A4,") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{out[0], POLLIN, 0};
+    if (::poll(&p, 1, 1000) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "ended before its readings came out: " << seen;
+  ::kill(pid, SIGINT);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ::close(out[0]);
+  EXPECT_NE(seen.find(",A4,"), std::string::npos) << seen;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Silence is known only once the last block is in: its quarter seconds are printed as they
+// come, and the verdict follows them.
+TEST_F(AnalyseCli, ASilentRecordingEndsWithItsVerdict) {
+  const fs::path silent = Wav("silent.wav", std::vector<std::uint8_t>(8000, 128));
+  const CliResult r = Analyse("--csv " + silent.string());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tonewise-analyse: " + silent.string() + ": silent, nothing to analyse\n");
+  const auto rows = CsvRows(r.out);
+  ASSERT_EQ(rows.size(), 5u);
+  // The analysis hears the recorder's silence as a weak low peak.
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i][9], "below_trigger") << i;
+}
+
+// Each quarter second that shows nothing says why, in words a musician can act on; the
+// header says which scale the level and the trigger are on.
+TEST_F(AnalyseCli, TextSaysWhyNothingIsShown) {
+  // A click (no peak at all), a quarter second of silence, half a second of G3.
+  std::vector<std::uint8_t> sound(4000, 128);
+  sound[1000] = 255;
+  for (int n = 0; n < 4000; ++n) {
+    sound.push_back(static_cast<std::uint8_t>(std::lround(128 + 60 * std::sin(2 * M_PI * 196.0 * n / 8000.0))));
+  }
+  const fs::path file = Wav("late.wav", sound);
+  const struct {
+    std::string args;
+    std::vector<std::string> says;  // what each quarter second's line says
+  } cases[] = {
+      {file.string(), {"--    (no peak)", "--    (below the trigger)", "--    (settling)", "  G3  "}},
+      {"--trigger 100 " + file.string(),
+       {"--    (no peak)", "--    (below the trigger)", "--    (below the trigger)", "--    (below the trigger)"}},
+      // A plucked E4 dying away: its third harmonic outlasts it, yet it is still a note in the
+      // band, only too weak.
+      {kCorpus + "nylon_guitar_E4_+30c.wav",
+       {"(settling)", "  E4  ", "  E4  ", "  E4  ", "(below the trigger)", "(settling)", "(below the trigger)",
+        "(below the trigger)"}},
+      {"--seconds 0.5 tone:700", {"--    (out of the 60 to 600 Hz band)", "--    (out of the 60 to 600 Hz band)"}},
+      {"--seconds 0.5 tone:50", {"--    (out of the 60 to 600 Hz band)", "--    (out of the 60 to 600 Hz band)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliResult r = Analyse(c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    std::stringstream in(r.out);
+    // The two header lines first; the summary after the quarter seconds is another test's.
+    for (std::string line; std::getline(in, line) && !line.empty() && line.rfind("summary", 0) != 0;) {
+      lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 2 + c.says.size()) << r.out;
+    EXPECT_NE(lines[0].find("level and meter on the same 0 to 100 scale"), std::string::npos) << lines[0];
+    for (std::size_t i = 0; i < c.says.size(); ++i) {
+      EXPECT_NE(lines[2 + i].find(c.says[i]), std::string::npos) << lines[2 + i];
+    }
   }
 }
 

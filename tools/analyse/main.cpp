@@ -1,5 +1,8 @@
 // tonewise-analyse: runs the tuner's own estimator, gates and tracker over a recording,
 // the built-in demo or a test tone, and prints one line per quarter second.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -7,30 +10,33 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "display/note_arithmetic.h"
+#include "app/reading_path.h"
 #include "host/audio_source.h"
+#include "intonation_report.h"
+#include "line_printer.h"
 #include "listen.h"
-#include "reading_path.h"
+#include "sound_stream.h"
 
 namespace {
 
 constexpr int kBadInput = 2;
 
 const char kUsage[] =
-    "usage: tonewise-analyse [--csv] [--trigger N] [--seconds S] FILE|demo|tone:HZ\n"
-    "       tonewise-analyse --listen [--csv] [--trigger N] [--seconds S]\n";
+    "usage: tonewise-analyse [--csv] [--trigger N] [--seconds S] [--plot CHART] FILE|demo|tone:HZ\n"
+    "       tonewise-analyse --listen [--csv] [--trigger N] [--seconds S] [--plot CHART]\n";
 
 struct Options {
   bool csv = false;
   bool listen = false;  // from the capture engine on the host's wave input
-  int trigger = ReadingPath::kDefaultTrigger;
+  int trigger = reading_path::kDefaultTrigger;
   double seconds = 0.0;  // 0: the whole file, one demo cycle, two seconds of a tone
   std::string source;
+  std::string plot;  // the intonation chart's file, .png or .svg
 };
 
 int Fail(const std::string& message) {
+  std::fflush(stdout);  // the lines before it, if any, come first
   std::fprintf(stderr, "tonewise-analyse: %s\n", message.c_str());
   return kBadInput;
 }
@@ -64,9 +70,10 @@ std::string ParseArguments(int argc, char** argv, Options& o) {
       o.csv = true;
     } else if (a == "--listen") {
       o.listen = true;
-    } else if (a == "--trigger" || a == "--seconds") {
+    } else if (a == "--trigger" || a == "--seconds" || a == "--plot") {
       if (i + 1 >= argc) return a + " needs a value";
       const char* v = argv[++i];
+      if (a == "--plot") o.plot = v;
       if (a == "--trigger" && !ParseInt(v, 0, 100, o.trigger)) {
         return std::string("--trigger ") + v + ": not a whole number from 0 to 100";
       }
@@ -90,109 +97,51 @@ std::string ParseArguments(int argc, char** argv, Options& o) {
   return "";
 }
 
-std::string Meter(int value) {
-  const int filled = (value + 5) / 10;
-  return "[" + std::string(filled, '#') + std::string(10 - filled, ' ') + "]";
-}
-
-// One line per reading, as CSV or as a table a musician can read.
-class LinePrinter {
- public:
-  explicit LinePrinter(bool csv) : csv(csv) {}
-
-  void Header(const std::string& what, int trigger) {
-    if (csv) {
-      std::printf("time_s,frequency_hz,level,meter,accepted,tracked_hz,note,cents\n");
-    } else {
-      std::printf("%s, trigger %d\n", what.c_str(), trigger);
-      std::printf("%6s  %11s  %5s  %-12s  %-4s  %6s  %10s\n", "time s", "heard Hz", "level",
-                  "meter", "note", "cents", "shown Hz");
-    }
-    std::fflush(stdout);
-  }
-
-  void Line(double time, const BufferResult& r) {
-    std::string note;
-    double cents = 0.0;
-    if (r.tracked > 0.0) {
-      const NoteReading n = ReadNote(r.tracked);
-      note = NoteName(n.note);
-      cents = n.deviation * 100.0;
-    }
-    if (csv) {
-      std::printf("%.2f,%.4f,%d,%d,%d,%.4f,%s,", time, r.frequency, r.level, r.meter,
-                  r.accepted ? 1 : 0, r.tracked, note.c_str());
-      if (!note.empty()) std::printf("%.1f", cents);
-      std::printf("\n");
-    } else {
-      char heard[32] = "-";
-      if (r.hasReading) std::snprintf(heard, sizeof heard, "%.4f", r.frequency);
-      std::printf("%6.2f  %11s  %5d  %-12s  ", time, heard, r.level, Meter(r.meter).c_str());
-      if (!note.empty()) {
-        std::printf("%-4s  %+6.1f  %10.4f\n", note.c_str(), cents, r.tracked);
-      } else if (!r.hasReading) {
-        std::printf("--    (no pitch)\n");
-      } else if (!r.aboveTrigger) {
-        std::printf("--    (below trigger)\n");
-      } else if (!r.inBand) {
-        std::printf("--    (outside 60 to 600 Hz)\n");
-      } else {
-        std::printf("--    (settling)\n");
-      }
-    }
-    std::fflush(stdout);
-  }
-
- private:
-  bool csv;
-};
-
-int AnalyseSource(const Options& options) {
+int AnalyseSource(const Options& options, IntonationReport& report, std::string& what) {
   std::string error;
   std::unique_ptr<platform::AudioSource> source = platform::OpenAudioSource(options.source, error);
   if (!source) return Fail(error);
 
   // Endless sources play one demo cycle or two seconds of tone unless told otherwise.
-  std::size_t limit = 0;
+  std::uint64_t limit = 0;
   if (options.seconds > 0.0) {
-    limit = static_cast<std::size_t>(options.seconds * platform::kWaveRate);
+    limit = static_cast<std::uint64_t>(options.seconds * platform::kWaveRate);
   } else if (source->Endless()) {
     limit = source->CycleLength() != 0 ? source->CycleLength() : 2 * platform::kWaveRate;
   }
 
-  std::vector<std::uint8_t> sound;
+  SoundStream stream(options.trigger);
+  if (!stream.Start()) return Fail("out of memory");
+  what = source->Describe();
+  LinePrinter printer(options.csv, what, options.trigger);
+  const auto line = [&printer, &report](const QuarterSecond& q) {
+    printer.Line(q);
+    report.Add(q.shown);
+  };
+
   std::uint8_t block[4096];
+  std::uint64_t taken = 0;
   for (;;) {
     std::size_t want = sizeof block;
     if (limit != 0) {
-      if (sound.size() >= limit) break;
-      want = std::min(want, limit - sound.size());
+      if (taken >= limit) break;
+      want = static_cast<std::size_t>(std::min<std::uint64_t>(want, limit - taken));
     }
     const std::size_t got = source->Read(block, want);
-    sound.insert(sound.end(), block, block + got);
+    stream.Feed(block, got, line);
+    taken += got;
     if (got < want) break;
   }
 
-  const std::string what = source->Describe();
-  if (sound.empty()) return Fail(what + ": no sound in it");
-  bool silent = true;
-  for (std::uint8_t b : sound) {
-    if (b < 127 || b > 129) {
-      silent = false;
+  switch (stream.Finish()) {
+    case SoundStream::Verdict::kEmpty:
+      return Fail(what + ": no sound in it");
+    case SoundStream::Verdict::kTooShort:
+      return Fail(what + ": shorter than a quarter second, nothing to analyse");
+    case SoundStream::Verdict::kSilent:
+      return Fail(what + ": silent, nothing to analyse");
+    case SoundStream::Verdict::kAnalysed:
       break;
-    }
-  }
-  if (silent) return Fail(what + ": silent, nothing to analyse");
-  const std::size_t buffers = sound.size() / ReadingPath::kBufferLength;
-  if (buffers == 0) return Fail(what + ": shorter than a quarter second, nothing to analyse");
-
-  ReadingPath path(options.trigger);
-  if (!path.Start()) return Fail("out of memory");
-  LinePrinter printer(options.csv);
-  printer.Header(what, options.trigger);
-  for (std::size_t b = 0; b < buffers; ++b) {
-    const BufferResult r = path.Process(sound.data() + b * ReadingPath::kBufferLength);
-    printer.Line(static_cast<double>(b * ReadingPath::kBufferLength) / platform::kWaveRate, r);
   }
   return 0;
 }
@@ -206,14 +155,37 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tonewise-analyse: %s\n%s", complaint.c_str(), kUsage);
     return kBadInput;
   }
-  if (!options.listen) return AnalyseSource(options);
+  // Lines go out in large writes, except where someone may be watching them arrive.
+  static char output[1 << 16];
+  const bool watched = options.listen || ::isatty(STDOUT_FILENO) == 1;
+  std::setvbuf(stdout, output, watched ? _IOLBF : _IOFBF, sizeof output);
 
-  ListenOptions listen;
-  listen.trigger = options.trigger;
-  listen.seconds = options.seconds;
-  LinePrinter printer(options.csv);
-  const char* audio = std::getenv("TONEWISE_AUDIO");
-  printer.Header(std::string("listening to ") + (audio != nullptr && *audio ? audio : "default"),
-                 options.trigger);
-  return Listen(listen, [&printer](double time, const BufferResult& r) { printer.Line(time, r); });
+  // A chart that cannot be written is found before anything is analysed.
+  IntonationReport report;
+  std::string error;
+  if (!report.Open(options.plot, !options.csv, error)) return Fail(error);
+
+  int status = 0;
+  std::string what;
+  if (!options.listen) {
+    status = AnalyseSource(options, report, what);
+  } else {
+    ListenOptions listen;
+    listen.trigger = options.trigger;
+    listen.seconds = options.seconds;
+    const char* audio = std::getenv("TONEWISE_AUDIO");
+    what = std::string("listening to ") + (audio != nullptr && *audio ? audio : "default");
+    LinePrinter printer(options.csv, what, options.trigger);
+    printer.Header();
+    status = Listen(listen, [&printer, &report](const QuarterSecond& q) {
+      printer.Line(q);
+      report.Add(q.shown);
+    });
+  }
+  if (status == 0 && !report.Finish(what, stdout, error)) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "tonewise-analyse: %s\n", error.c_str());
+    return 1;
+  }
+  return status;
 }

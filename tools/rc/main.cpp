@@ -1,10 +1,12 @@
 // tw-rc: compiles a resource script into a C++ source file that links the resources into
-// the program.
+// the program, or into a .res file when the output's name ends in .res (to compare with,
+// or hand to, other resource tools).
 //
-//   tw-rc [-I folder]... [--depfile file.d] -o output.cpp script.rc
+//   tw-rc [-I folder]... [--depfile file.d] -o output.cpp|output.res script.rc
 //
 // On any error it prints "file:line: message" on stderr, leaves no output file behind and
 // exits with 1 (2 for a wrong command line), so the build stops.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "cpp_emitter.h"
 #include "diagnostics.h"
 #include "parser.h"
+#include "res_writer.h"
 #include "resource_set.h"
 #include "source_files.h"
 #include "token_source.h"
@@ -31,7 +34,9 @@ struct Options {
 };
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "tw-rc: %s\nusage: tw-rc [-I folder]... [--depfile file.d] -o output.cpp script.rc\n",
+  std::fprintf(stderr,
+               "tw-rc: %s\nusage: tw-rc [-I folder]... [--depfile file.d] "
+               "-o output.cpp|output.res script.rc\n",
                problem.c_str());
   return 2;
 }
@@ -126,7 +131,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", diagnostics.Message().c_str());
     return 1;
   }
-  if (!WriteFile(options.output, rc::EmitCpp(resources.Sorted(), options.script.string()))) {
+  std::string contents;
+  if (options.output.extension() == ".res") {
+    const std::vector<std::uint8_t> bytes = rc::EncodeResFile(resources.Sorted());
+    contents.assign(bytes.begin(), bytes.end());
+  } else {
+    contents = rc::EmitCpp(resources.Sorted(), options.script.string());
+  }
+  if (!WriteFile(options.output, contents)) {
     std::fprintf(stderr, "tw-rc: cannot write %s\n", options.output.string().c_str());
     return 1;
   }

@@ -19,6 +19,7 @@ constexpr std::uint32_t kVisible = 0x10000000;  // WS_VISIBLE
 constexpr std::uint32_t kGroup = 0x00020000;    // WS_GROUP
 constexpr std::uint32_t kTabStop = 0x00010000;  // WS_TABSTOP
 constexpr std::uint32_t kBorder = 0x00800000;   // WS_BORDER
+constexpr std::uint32_t kCaption = 0x00C00000;  // WS_CAPTION
 // A dialog without a STYLE statement: WS_POPUP | WS_BORDER | WS_SYSMENU.
 constexpr std::uint32_t kDefaultDialogStyle = 0x80880000;
 
@@ -46,14 +47,19 @@ bool SameWord(std::string_view a, std::string_view b) {
 }
 
 // The atom of a predefined control class, or 0.
-std::uint16_t ClassAtom(std::string_view name) {
+std::uint16_t ClassAtom(std::u16string_view name) {
   static constexpr std::pair<std::string_view, std::uint16_t> kClasses[] = {
       {"BUTTON", kButtonAtom},       {"EDIT", kEditAtom},
       {"STATIC", kStaticAtom},       {"LISTBOX", kListBoxAtom},
       {"SCROLLBAR", kScrollBarAtom}, {"COMBOBOX", kComboBoxAtom},
   };
+  std::string ascii;
+  for (char16_t unit : name) {
+    if (unit >= 0x80) return 0;
+    ascii += static_cast<char>(unit);
+  }
   for (const auto& [className, atom] : kClasses) {
-    if (SameWord(name, className)) return atom;
+    if (SameWord(ascii, className)) return atom;
   }
   return 0;
 }
@@ -73,13 +79,14 @@ std::string Describe(const Token& token) {
 }  // namespace
 
 // The short forms of controls: which class, whether a text comes first, whether the size
-// may be left out (ICON), the bits always set and those set only when no style is given.
+// may be left out (ICON), the style the script's own style is added to, and the style when
+// the script gives none (both beside WS_CHILD | WS_VISIBLE).
 struct Parser::ShortForm {
   const char* keyword;
   std::uint16_t atom;
   bool hasText;
   bool sizeOptional;
-  std::uint32_t fixedStyle;
+  std::uint32_t baseStyle;
   std::uint32_t defaultStyle;
 };
 
@@ -100,8 +107,16 @@ Parser::Parser(TokenSource& tokens, SourceFiles& files, Diagnostics& diagnostics
 
 bool Parser::Advance() { return tokens.Next(current); }
 
+// Keywords in small letters are refused (after the first of them the run has failed,
+// whatever follows): other compilers read them as keywords, or as names of their own
+// (`1 bitmap "a.bmp"` as a resource of a type named "BITMAP").
 bool Parser::Is(const char* keyword) const {
-  return current.kind == TokenKind::Identifier && SameWord(current.text, keyword);
+  if (current.kind != TokenKind::Identifier || !SameWord(current.text, keyword)) return false;
+  if (current.text != keyword) {
+    diagnostics.Error(current.where, "keywords are written in capitals: '" + current.text +
+                                         "' should be " + keyword);
+  }
+  return true;
 }
 
 bool Parser::IsPunct(char c) const {
@@ -149,12 +164,26 @@ bool Parser::SkipResourceOptions() {
 // ---------------------------------------------------------------------------------------
 // Values
 
+// The operators of C with C's precedence, from | (lowest) down to the unary ones. Values
+// are kept exact while they fit in 32 bits (either sign) and refused beyond, rather than
+// wrapped.
 bool Parser::Expression(Value& out) {
-  if (!AndExpression(out)) return false;
+  if (!XorExpression(out)) return false;
   while (IsPunct('|')) {
     Value right;
-    if (!Advance() || !AndExpression(right)) return false;
+    if (!Advance() || !XorExpression(right)) return false;
     out.number |= right.number;
+    out.isLong |= right.isLong;
+  }
+  return true;
+}
+
+bool Parser::XorExpression(Value& out) {
+  if (!AndExpression(out)) return false;
+  while (IsPunct('^')) {
+    Value right;
+    if (!Advance() || !AndExpression(right)) return false;
+    out.number ^= right.number;
     out.isLong |= right.isLong;
   }
   return true;
@@ -172,13 +201,43 @@ bool Parser::AndExpression(Value& out) {
 }
 
 bool Parser::Sum(Value& out) {
-  if (!Unary(out)) return false;
+  if (!Product(out)) return false;
   while (IsPunct('+') || IsPunct('-')) {
     const bool add = IsPunct('+');
+    const Location where = current.where;
     Value right;
-    if (!Advance() || !Unary(right)) return false;
+    if (!Advance() || !Product(right)) return false;
     out.number = add ? out.number + right.number : out.number - right.number;
     out.isLong |= right.isLong;
+    if (!Within32Bits(out, where)) return false;
+  }
+  return true;
+}
+
+bool Parser::Product(Value& out) {
+  if (!Unary(out)) return false;
+  while (IsPunct('*') || IsPunct('/') || IsPunct('%')) {
+    const char op = current.text[0];
+    const Location where = current.where;
+    Value right;
+    if (!Advance() || !Unary(right)) return false;
+    out.isLong |= right.isLong;
+    if (op == '*') {
+      std::int64_t product = 0;
+      if (__builtin_mul_overflow(out.number, right.number, &product)) {
+        return diagnostics.Error(where, "expression does not fit in 32 bits");
+      }
+      out.number = product;
+      if (!Within32Bits(out, where)) return false;
+      continue;
+    }
+    // Other compilers divide negative numbers each their own way (as 32-bit or 64-bit
+    // patterns, or with their sign), so no answer would agree with all of them.
+    if (out.number < 0 || right.number < 0) {
+      return diagnostics.Error(where, std::string("'") + op + "' of a negative number");
+    }
+    if (right.number == 0) return diagnostics.Error(where, "division by zero");
+    out.number = op == '/' ? out.number / right.number : out.number % right.number;
   }
   return true;
 }
@@ -186,11 +245,17 @@ bool Parser::Sum(Value& out) {
 bool Parser::Unary(Value& out) {
   if (IsPunct('-') || IsPunct('~')) {
     const bool negate = IsPunct('-');
+    const Location where = current.where;
     if (!Advance() || !Unary(out)) return false;
     out.number = negate ? -out.number : ~out.number;
-    return true;
+    return Within32Bits(out, where);
   }
   return Primary(out);
+}
+
+bool Parser::Within32Bits(const Value& value, const Location& where) {
+  if (value.number >= -0xFFFFFFFFll && value.number <= 0xFFFFFFFFll) return true;
+  return diagnostics.Error(where, "expression does not fit in 32 bits");
 }
 
 bool Parser::Primary(Value& out) {
@@ -259,7 +324,7 @@ bool Parser::Style(std::uint32_t start, std::uint32_t& out) {
     if (clear && !Advance()) return false;
     const Location where = current.where;
     Value term;
-    if (!(clear ? Unary(term) : AndExpression(term))) return false;
+    if (!(clear ? Unary(term) : XorExpression(term))) return false;
     if (term.number < -0x80000000ll || term.number > 0xFFFFFFFFll) {
       return diagnostics.Error(where, "style " + std::to_string(term.number) +
                                           " does not fit in 32 bits");
@@ -271,12 +336,19 @@ bool Parser::Style(std::uint32_t start, std::uint32_t& out) {
   }
 }
 
+// Strings written one after the other are one text ("a" "b" is "ab"), each converted on
+// its own, so "..." and L"..." may follow each other.
 bool Parser::Text(const char* what, std::u16string& out) {
   if (current.kind != TokenKind::String) {
     return Fail(std::string("expected ") + what + " in quotes but found " + Describe(current));
   }
-  out = current.wideText;
-  return Advance();
+  out.clear();
+  while (current.kind == TokenKind::String) {
+    if (!current.validText) return Fail("string is not valid UTF-8");
+    out += current.wideText;
+    if (!Advance()) return false;
+  }
+  return true;
 }
 
 // A control's text: a string, or the number of a bitmap or icon resource.
@@ -292,10 +364,10 @@ bool Parser::TextOrOrdinal(NameOrOrdinal& out) {
 
 bool Parser::Run() {
   if (!Advance()) return false;
-  while (!AtEnd()) {
+  while (!AtEnd() && !diagnostics.Failed()) {
     if (!Statement()) return false;
   }
-  return AddStringBlocks();
+  return AddStringBlocks() && !diagnostics.Failed();
 }
 
 bool Parser::Statement() {
@@ -303,7 +375,11 @@ bool Parser::Statement() {
   if (Is("LANGUAGE")) {
     Value language;
     Value sublanguage;
-    return Advance() && Expression(language) && Expect(',') && Expression(sublanguage);
+    if (!Advance() || !Expression(language) || !Expect(',') || !Expression(sublanguage)) {
+      return false;
+    }
+    scriptLanguage = (language.number & 0x3FF) | ((sublanguage.number & 0x3F) << 10);
+    return true;
   }
   if (current.kind == TokenKind::Identifier) {
     return Fail("unknown statement or undefined name '" + current.text + "'");
@@ -343,21 +419,30 @@ bool Parser::StringTable() {
                                           existing->second.where.file + ":" +
                                           std::to_string(existing->second.where.line));
     }
-    strings.emplace(id, StoredString{std::move(text), where});
+    strings.emplace(id, StoredString{std::move(text), where, scriptLanguage});
   }
   return EndOfBlock();
 }
 
 bool Parser::AddStringBlocks() {
   std::map<std::uint16_t, std::array<std::u16string, kStringsPerBlock>> blocks;
-  std::map<std::uint16_t, Location> firstUse;
+  std::map<std::uint16_t, const StoredString*> firstUse;
   for (const auto& [id, stored] : strings) {
     const auto block = static_cast<std::uint16_t>(id / kStringsPerBlock + 1);
     blocks[block][id % kStringsPerBlock] = stored.text;
-    firstUse.emplace(block, stored.where);
+    const StoredString* first = firstUse.emplace(block, &stored).first->second;
+    // A block is one resource, and a resource has one language: other compilers would
+    // make a block per language, of which the program sees only one.
+    if (first->language != stored.language) {
+      return diagnostics.Error(stored.where,
+                               "string " + std::to_string(id) +
+                                   " shares its block of 16 with a string of another "
+                                   "LANGUAGE at " + first->where.file + ":" +
+                                   std::to_string(first->where.line));
+    }
   }
   for (const auto& [block, texts] : blocks) {
-    if (!out.Add(Resource{kStringType, block, EncodeStringBlock(texts), firstUse[block]},
+    if (!out.Add(Resource{kStringType, block, EncodeStringBlock(texts), firstUse[block]->where},
                  diagnostics)) {
       return false;
     }
@@ -379,10 +464,11 @@ bool Parser::DialogStatement(std::uint16_t id, const Location& where) {
     if (Is("STYLE")) {
       styleGiven = true;
       styleWhere = current.where;
-      if (!Advance() || !Style(0, dialog.style)) return false;
+      if (!Advance() || !Style(dialog.style, dialog.style)) return false;
     } else if (Is("EXSTYLE")) {
       if (!Advance() || !Style(0, dialog.exStyle)) return false;
     } else if (Is("CAPTION")) {
+      dialog.style |= kCaption;
       if (!Advance() || !Text("the caption", dialog.caption)) return false;
     } else if (Is("FONT")) {
       fontGiven = true;
@@ -411,7 +497,7 @@ bool Parser::DialogStatement(std::uint16_t id, const Location& where) {
     if (!Control(dialog)) return false;
   }
   if (!EndOfBlock()) return false;
-  if (!styleGiven) dialog.style = kDefaultDialogStyle;
+  if (!styleGiven) dialog.style |= kDefaultDialogStyle;
   if (fontGiven) {
     dialog.style |= kSetFontStyle;
   } else if (dialog.style & kSetFontStyle) {
@@ -424,13 +510,14 @@ bool Parser::DialogStatement(std::uint16_t id, const Location& where) {
 bool Parser::Control(Dialog& dialog) {
   static constexpr ShortForm kShortForms[] = {
       {"LTEXT", kStaticAtom, true, false, 0, kGroup},
-      {"RTEXT", kStaticAtom, true, false, kRightText, kGroup},
-      {"CTEXT", kStaticAtom, true, false, kCenterText, kGroup},
-      {"PUSHBUTTON", kButtonAtom, true, false, 0, kTabStop},
-      {"DEFPUSHBUTTON", kButtonAtom, true, false, kDefPushButton, kTabStop},
-      {"EDITTEXT", kEditAtom, false, false, 0, kBorder | kTabStop},
+      {"RTEXT", kStaticAtom, true, false, kRightText, kRightText | kGroup},
+      {"CTEXT", kStaticAtom, true, false, kCenterText, kCenterText | kGroup},
+      {"PUSHBUTTON", kButtonAtom, true, false, kTabStop, kTabStop},
+      {"DEFPUSHBUTTON", kButtonAtom, true, false, kDefPushButton | kTabStop,
+       kDefPushButton | kTabStop},
+      {"EDITTEXT", kEditAtom, false, false, kBorder | kTabStop, kBorder | kTabStop},
       {"COMBOBOX", kComboBoxAtom, false, false, 0, kSimpleCombo | kTabStop},
-      {"ICON", kStaticAtom, true, true, kIconStatic, 0},
+      {"ICON", kStaticAtom, true, true, kIconStatic, kIconStatic},
   };
   if (AtEnd()) return Fail("missing END");
   if (Is("CONTROL")) return GenericControl(dialog);
@@ -465,6 +552,10 @@ bool Parser::ShortFormControl(const ShortForm& form, Dialog& dialog) {
   control.windowClass.isOrdinal = true;
   control.windowClass.ordinal = form.atom;
   if (!Advance()) return false;
+  // tw-rc has no named resources, so an icon is named by its number.
+  if (std::string_view(form.keyword) == "ICON" && current.kind == TokenKind::String) {
+    return Fail("ICON names its icon by number");
+  }
   if (form.hasText && (!TextOrOrdinal(control.text) || !Expect(','))) return false;
   if (!Word("control id", control.id) || !Expect(',') || !Coordinate("x", control.x) ||
       !Expect(',') || !Coordinate("y", control.y)) {
@@ -475,10 +566,9 @@ bool Parser::ShortFormControl(const ShortForm& form, Dialog& dialog) {
                 !Coordinate("height", control.cy))) {
     return false;
   }
-  const std::uint32_t always = kChild | kVisible | form.fixedStyle;
-  control.style = always | form.defaultStyle;
+  control.style = kChild | kVisible | form.defaultStyle;
   if (IsPunct(',')) {
-    if (!Advance() || !Style(always, control.style)) return false;
+    if (!Advance() || !Style(kChild | kVisible | form.baseStyle, control.style)) return false;
     if (IsPunct(',') && (!Advance() || !Style(0, control.exStyle))) return false;
   }
   dialog.controls.push_back(std::move(control));
@@ -488,19 +578,24 @@ bool Parser::ShortFormControl(const ShortForm& form, Dialog& dialog) {
 bool Parser::ControlClass(NameOrOrdinal& out) {
   out = NameOrOrdinal{};
   if (current.kind == TokenKind::String) {
-    const std::uint16_t atom = ClassAtom(current.text);
+    const Location where = current.where;
+    if (!Text("class name", out.name)) return false;
+    if (out.name.empty()) return diagnostics.Error(where, "empty class name");
+    const std::uint16_t atom = ClassAtom(out.name);
+    if (atom != 0) {
+      out = NameOrOrdinal{};
+      out.isOrdinal = true;
+      out.ordinal = atom;
+    }
+    return true;
+  }
+  if (current.kind == TokenKind::Identifier) {
+    const std::uint16_t atom = ClassAtom(std::u16string(current.text.begin(), current.text.end()));
     if (atom != 0) {
       out.isOrdinal = true;
       out.ordinal = atom;
       return Advance();
     }
-    if (current.wideText.empty()) return Fail("empty class name");
-    return Text("class name", out.name);
-  }
-  if (current.kind == TokenKind::Identifier && ClassAtom(current.text) != 0) {
-    out.isOrdinal = true;
-    out.ordinal = ClassAtom(current.text);
-    return Advance();
   }
   return Fail("expected a class name but found " + Describe(current));
 }
@@ -529,12 +624,13 @@ bool Parser::AcceleratorEntry(std::vector<Accelerator>& table) {
   }
   if (!Expect(',') || !Word("command id", entry.command)) return false;
   bool virtualKey = false;
+  bool ascii = false;
   while (IsPunct(',')) {
     if (!Advance()) return false;
     if (Is("VIRTKEY")) {
       virtualKey = true;
     } else if (Is("ASCII")) {
-      virtualKey = false;
+      ascii = true;
     } else if (Is("CONTROL")) {
       entry.flags |= kControl;
     } else if (Is("SHIFT")) {
@@ -548,13 +644,19 @@ bool Parser::AcceleratorEntry(std::vector<Accelerator>& table) {
     }
     if (!Advance()) return false;
   }
+  if (virtualKey && ascii) {
+    return diagnostics.Error(event.where, "an accelerator is either VIRTKEY or ASCII");
+  }
   if (virtualKey) entry.flags |= kVirtKey;
   if (event.kind == TokenKind::String) {
+    if (!event.validText) return diagnostics.Error(event.where, "string is not valid UTF-8");
     const std::u16string& key = event.wideText;
     if (key.size() == 1) {
+      // A letter's virtual key code is its capital's; the lower case code is another key.
+      if (virtualKey && key[0] >= u'a' && key[0] <= u'z') {
+        return diagnostics.Error(event.where, "a VIRTKEY letter is written in capitals");
+      }
       entry.key = key[0];
-      // Letters have their capital as virtual key code.
-      if (virtualKey && key[0] >= u'a' && key[0] <= u'z') entry.key = key[0] - u'a' + u'A';
     } else if (key.size() == 2 && key[0] == u'^' && key[1] < 0x80 && std::isalpha(key[1])) {
       if (virtualKey) {
         return diagnostics.Error(event.where, "\"^\" keys cannot be VIRTKEY");
@@ -572,7 +674,7 @@ bool Parser::AcceleratorEntry(std::vector<Accelerator>& table) {
 // The file named by the current string token, found beside the file that names it, the
 // main script or an include folder.
 bool Parser::NamedFile(std::vector<std::uint8_t>& bytes) {
-  if (current.kind != TokenKind::String) {
+  if (current.kind != TokenKind::String || current.wide) {
     return Fail("expected a file name in quotes but found " + Describe(current));
   }
   const fs::path found = files.Find(current.text, fs::path(current.where.file).parent_path());
@@ -629,12 +731,19 @@ bool Parser::RcDataStatement(std::uint16_t id, const Location& where) {
     if (!first && !Expect(',')) return false;
     first = false;
     if (current.kind == TokenKind::String) {
-      if (current.wide) {
-        for (char16_t unit : current.wideText) data.Word(unit);
-      } else {
-        for (char c : current.text) data.Byte(static_cast<std::uint8_t>(c));
+      // Strings one after another make one item, in the width of the first.
+      const bool wide = current.wide;
+      while (current.kind == TokenKind::String) {
+        if (current.wide && !wide) return Fail("L\"...\" cannot continue a \"...\" item");
+        if (!wide) {
+          for (char c : current.text) data.Byte(static_cast<std::uint8_t>(c));
+        } else if (!current.validText) {
+          return Fail("string is not valid UTF-8");
+        } else {
+          for (char16_t unit : current.wideText) data.Word(unit);
+        }
+        if (!Advance()) return false;
       }
-      if (!Advance()) return false;
       continue;
     }
     const Location itemWhere = current.where;

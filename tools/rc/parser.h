@@ -10,15 +10,31 @@
 //                | id ICON [options] "file.ico"
 //                | id RCDATA [options] ( "file" | BEGIN [ item { , item } ] END )
 //                | id MENU [options] BEGIN menu-items END
-//   expr        := numbers and defined names with | & + - ~ unary minus and parentheses
+//   expr        := numbers and defined names with | ^ & + - * / % ~ unary minus and
+//                  parentheses, with C's precedence
 //
-// Keywords are case-insensitive; BEGIN and END may be written { and }. Short-form controls
-// (LTEXT, RTEXT, CTEXT, PUSHBUTTON, DEFPUSHBUTTON, EDITTEXT, COMBOBOX, ICON) are always
-// WS_CHILD | WS_VISIBLE plus their type (SS_RIGHT, BS_DEFPUSHBUTTON, SS_ICON ...); their
-// usual extras (WS_GROUP for text, WS_TABSTOP for buttons ...) apply only when the script
-// gives no style of its own. A style may use NOT to clear bits: `WS_TABSTOP | NOT WS_VISIBLE`.
-// A dialog without STYLE is WS_POPUP | WS_BORDER | WS_SYSMENU; FONT adds DS_SETFONT, and
-// CAPTION only sets the title (it adds no caption style: the program's dialogs have none).
+// Keywords are written in capitals; BEGIN and END may be written { and }; strings written
+// one after another are one string. Short-form controls start from WS_CHILD | WS_VISIBLE and
+// their defaults when the script gives no style, and from WS_CHILD | WS_VISIBLE and their
+// base style when it does; the given style is then added to that, and NOT x clears x:
+//
+//   statement       defaults                     base style
+//   LTEXT           SS_LEFT | WS_GROUP           SS_LEFT
+//   RTEXT           SS_RIGHT | WS_GROUP          SS_RIGHT
+//   CTEXT           SS_CENTER | WS_GROUP         SS_CENTER
+//   PUSHBUTTON      BS_PUSHBUTTON | WS_TABSTOP   the same
+//   DEFPUSHBUTTON   BS_DEFPUSHBUTTON | WS_TABSTOP  the same
+//   EDITTEXT        ES_LEFT | WS_BORDER | WS_TABSTOP  the same
+//   COMBOBOX        CBS_SIMPLE | WS_TABSTOP      none (CBS_SIMPLE would turn CBS_DROPDOWN
+//                                                into CBS_DROPDOWNLIST)
+//   ICON            SS_ICON                      SS_ICON
+//
+// so `EDITTEXT 1, 0, 0, 50, 12, ES_MULTILINE` keeps its border and tab stop and
+// `PUSHBUTTON "A", 1, 0, 0, 9, 9, NOT WS_TABSTOP` loses its tab stop. CONTROL starts from
+// WS_CHILD | WS_VISIBLE. A dialog's STYLE statements add up (NOT clearing as above) from 0;
+// CAPTION adds WS_CAPTION to them wherever it stands; a dialog without STYLE is
+// WS_POPUP | WS_BORDER | WS_SYSMENU (with WS_CAPTION when it has a CAPTION), and FONT adds
+// DS_SETFONT.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -62,9 +78,12 @@ class Parser {
 
   // Values.
   bool Expression(Value& out);
+  bool XorExpression(Value& out);
   bool AndExpression(Value& out);
   bool Sum(Value& out);
+  bool Product(Value& out);
   bool Unary(Value& out);
+  bool Within32Bits(const Value& value, const Location& where);
   bool Primary(Value& out);
   bool Ranged(const char* what, std::int64_t low, std::int64_t high, std::int64_t& out);
   bool Id(const char* what, std::uint16_t& out);       // 0 to 65535
@@ -102,8 +121,12 @@ class Parser {
   struct StoredString {
     std::u16string text;
     Location where;
+    std::int64_t language;
   };
   std::map<std::uint16_t, StoredString> strings;
+  // The last LANGUAGE statement's language; -1 before any. Resources carry none, but
+  // strings of two languages are not put into one block.
+  std::int64_t scriptLanguage = -1;
   std::uint32_t nextIconImageId = 1;
 };
 

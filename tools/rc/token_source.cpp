@@ -52,9 +52,9 @@ TokenSource::TokenSource(SourceFiles& files, Diagnostics& diagnostics)
       Token minus;
       minus.kind = TokenKind::Punct;
       minus.text = "-";
-      macros[builtin.name] = {minus, value};
+      macros[builtin.name] = Macro{{minus, value}, {}};
     } else {
-      macros[builtin.name] = {value};
+      macros[builtin.name] = Macro{{value}, {}};
     }
   }
 }
@@ -126,7 +126,13 @@ bool TokenSource::Expand(const std::string& name, const Location& where, int dep
   if (depth >= kMaxExpansionDepth) {
     return diagnostics.Error(where, "'" + name + "' expands too deeply (defined in terms of itself?)");
   }
-  for (const Token& token : macros[name]) {
+  const Macro& macro = macros[name];
+  if (!macro.unusable.empty()) {
+    return diagnostics.Error(
+        where, "'" + name + "' is defined as something a script cannot use (" + macro.unusable +
+                   ")");
+  }
+  for (const Token& token : macro.tokens) {
     if (token.kind == TokenKind::Identifier && macros.count(token.text) != 0) {
       if (!Expand(token.text, where, depth + 1, out)) return false;
       continue;
@@ -139,12 +145,14 @@ bool TokenSource::Expand(const std::string& name, const Location& where, int dep
 
 bool TokenSource::Directive(const Token& directive) {
   const std::string& name = directive.text;
-  if (name == "ifdef" || name == "ifndef" || name == "else" || name == "endif") {
+  if (name == "ifdef" || name == "ifndef" || name == "if" || name == "elif" ||
+      name == "else" || name == "endif") {
     if (!ConditionalDirective(directive)) return false;
     frames.back().lexer->SetSkipping(!Active());
     return true;
   }
   if (!Active()) return true;
+  if (name.empty() && Trim(directive.directiveRest).empty()) return true;  // a lone '#'
   if (name == "define") return Define(directive);
   if (name == "include") return Include(directive);
   if (name == "undef") {
@@ -153,13 +161,42 @@ bool TokenSource::Directive(const Token& directive) {
     macros.erase(macro);
     return true;
   }
-  if (name == "pragma") return true;  // code pages, "once": nothing to do here
+  if (name == "pragma") return Pragma(directive);
+  if (name == "error") {
+    return diagnostics.Error(directive.where, "#error" + directive.directiveRest);
+  }
   return diagnostics.Error(directive.where, "unknown directive '#" + name + "'");
+}
+
+// Scripts are read as UTF-8, so a code page other than 65001 would have its text read
+// wrongly; "once" and any other pragma change nothing here.
+bool TokenSource::Pragma(const Token& directive) {
+  std::string rest;
+  for (char c : directive.directiveRest) {
+    if (!std::isspace(static_cast<unsigned char>(c))) rest += c;
+  }
+  if (rest.rfind("code_page(", 0) != 0 && rest.rfind("CODE_PAGE(", 0) != 0) return true;
+  if (rest != "code_page(65001)" && rest != "CODE_PAGE(65001)") {
+    return diagnostics.Error(directive.where,
+                             "scripts are read as UTF-8: only #pragma code_page(65001)");
+  }
+  return true;
 }
 
 bool TokenSource::ConditionalDirective(const Token& directive) {
   auto& conditionals = frames.back().conditionals;
   const std::string& name = directive.text;
+  // Expressions are not evaluated: #if and #elif are refused wherever their outcome
+  // counts, and where it cannot (inside a branch left out) they still nest, so that
+  // their #else and #endif do not close the branch around them.
+  if (name == "if" || name == "elif") {
+    const bool decides = name == "if" ? Active()
+                                      : !conditionals.empty() && conditionals.back().parentActive;
+    if (decides) return diagnostics.Error(directive.where, "unknown directive '#" + name + "'");
+    if (name == "if") conditionals.push_back(Conditional{false, false, false, directive.where});
+    if (conditionals.empty()) return diagnostics.Error(directive.where, "#elif without #if");
+    return true;
+  }
   if (name == "ifdef" || name == "ifndef") {
     const std::string macro = NameArgument(directive.directiveRest);
     if (macro.empty()) return diagnostics.Error(directive.where, "#" + name + " needs one name");
@@ -198,18 +235,25 @@ bool TokenSource::Define(const Token& directive) {
     return diagnostics.Error(directive.where, "#define needs a name");
   }
   if (i < rest.size() && rest[i] == '(') {
-    return diagnostics.Error(directive.where, "#define with parameters is not supported");
+    macros[name] = Macro{{}, directive.where.file + ":" + std::to_string(directive.where.line) +
+                                 ": #define with parameters is not supported"};
+    return true;
   }
   Lexer body(directive.where.file, rest.substr(i), directive.where.line,
              Lexer::Mode::DirectiveText);
-  std::vector<Token> tokens;
+  Macro macro;
+  Diagnostics bodyErrors;
   for (;;) {
     Token token;
-    if (!body.Next(token, diagnostics)) return false;
+    if (!body.Next(token, bodyErrors)) {
+      macro.tokens.clear();
+      macro.unusable = bodyErrors.Message();
+      break;
+    }
     if (token.kind == TokenKind::End) break;
-    tokens.push_back(std::move(token));
+    macro.tokens.push_back(std::move(token));
   }
-  macros[name] = std::move(tokens);
+  macros[name] = std::move(macro);
   return true;
 }
 

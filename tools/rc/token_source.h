@@ -43,6 +43,7 @@ class TokenSource {
   bool Directive(const Token& directive);
   bool ConditionalDirective(const Token& directive);
   bool Define(const Token& directive);
+  bool Pragma(const Token& directive);
   bool Include(const Token& directive);
   bool Expand(const std::string& name, const Location& where, int depth,
               std::vector<Token>& out);
@@ -51,7 +52,13 @@ class TokenSource {
   Diagnostics& diagnostics;
   std::vector<Frame> frames;
   std::deque<Token> pending;
-  std::map<std::string, std::vector<Token>> macros;
+  // A definition a header may hold but a script cannot use (parameters, a character, a
+  // fraction) is kept with the reason, and refused only where it is used.
+  struct Macro {
+    std::vector<Token> tokens;
+    std::string unusable;
+  };
+  std::map<std::string, Macro> macros;
   Location last;
 };
 

@@ -35,7 +35,6 @@ class NoteTracker {
 
   double Output() const { return output; }
   std::int32_t EntryCount() const { return entries.Count(); }
-  std::int32_t CorrectionCount() const { return correctionCount; }
 
  private:
   TrackerEntry* Entry(std::int32_t index) const {

@@ -31,6 +31,10 @@ class SpectrumAnalyser : public FourierTransform {
   static constexpr std::int32_t kBufferLength = 2000;
   static constexpr double kBandLowHz = 70.0;
   static constexpr double kBandHighHz = 600.0;
+  // Every fourth captured sample is kept: at 2000 Hz the transform still reaches 1000 Hz,
+  // well above the band's top, with bins under a hertz apart. The program has always
+  // computed it as the whole part of 4.40625.
+  static constexpr std::int32_t kDecimation = 4;
 
   SpectrumAnalyser();
   ~SpectrumAnalyser();

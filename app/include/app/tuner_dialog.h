@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "analysis/note_tracker.h"
+#include "app/reading_path.h"
 #include "display/tuner_display.h"
 #include "framework/dialog.h"
 #include "framework/header_bar.h"
@@ -16,8 +17,8 @@ class TunerDialog : public ModalDialog {
  public:
   static constexpr UINT_PTR kAutoOffTimerId = 1;
   static constexpr UINT kAutoOffMs = 600000;
-  static constexpr DWORD kDefaultTrigger = 30;
-  static constexpr std::int32_t kTrackerLength = 10;
+  static constexpr DWORD kDefaultTrigger = reading_path::kDefaultTrigger;
+  static constexpr std::int32_t kTrackerLength = reading_path::kTrackerLength;
 
   TunerDialog() = default;
   ~TunerDialog() override = default;

@@ -32,12 +32,14 @@ class CaptureEngine : public WorkerThread {
   bool BeginWork() override;
   DWORD EndWork() override;
   DWORD DoWork() override;
+  // Analyses one filled slot, posts its reading and hands the slot back to the device.
+  // Virtual so a test can act at the very moment of an analysis.
+  virtual void AnalyseAndRequeue(HWAVEIN device, int slot);
 
  private:
   friend class CaptureEngineProbe;  // tests reach the slots to stage exact orders of events
 
   void PostStatus(WPARAM text);
-  void AnalyseAndRequeue(HWAVEIN device, int slot);
 
   CaptureBuffer buffers[kBufferCount];
   SpectrumAnalyser analyser;

@@ -12,21 +12,21 @@ extern const std::int32_t kLetterCell[12];
 extern const std::int32_t kNatural[12];
 
 double NoteNumber(double hz);
-double NoteFrequency(std::int32_t n);
-double Hundredths(double x);
+double NoteFrequency(std::int32_t note);
+double Hundredths(double value);
 // Deviations within one cent show as exactly in tune; beyond that the needle moves
 // quadratically, reaching the ends (±0.5) at ±50 cents.
 double NeedleTarget(double dev);
 
 struct NoteReading {
-  double noteNumber;      // t, fractional
-  std::int32_t note;      // d, nearest note; halfway goes up
-  double deviation;       // t - d in semitones, -0.5 <= dev < +0.5
+  double noteNumber;      // fractional
+  std::int32_t note;      // the nearest note; halfway goes up
+  double deviation;       // noteNumber - note in semitones, -0.5 <= deviation < +0.5
   double needleTarget;
-  double reference;       // NoteFrequency(d)
+  double reference;       // NoteFrequency(note)
 };
 
 NoteReading ReadNote(double hz);
 
-// "A4", "C#3": letter, sharp sign, octave (n div 12 - 1).
+// "A4", "C#3": letter, sharp sign, octave (note div 12 - 1).
 std::string NoteName(std::int32_t note);

@@ -38,10 +38,11 @@ struct SegmentRow {
   COLORREF Colour(std::int32_t i, bool lit) const;
 };
 
-// Channel by channel from `from` (t = 0) to `to` (t = 1), truncated to whole values.
-COLORREF BlendColour(COLORREF from, COLORREF to, float t);
+// Channel by channel from `from` (share 0) to `to` (share 1), truncated to whole values.
+COLORREF BlendColour(COLORREF from, COLORREF to, float share);
 
-// Trims the segment range lo..hi by the range a..b it should not touch, from whichever end
-// overlaps. False when nothing of lo..hi is left. Both ranges are three wide at most, so one
-// can never sit strictly inside the other.
-bool TrimRange(std::int32_t& lo, std::int32_t& hi, std::int32_t a, std::int32_t b);
+// Trims the segment range first..last by the range cutFirst..cutLast it should not touch,
+// from whichever end overlaps. False when nothing of first..last is left. Both ranges are
+// three wide at most, so one can never sit strictly inside the other.
+bool TrimRange(std::int32_t& first, std::int32_t& last, std::int32_t cutFirst,
+               std::int32_t cutLast);

@@ -42,6 +42,9 @@ class TunerDisplay : public BufferedControl, public WindowClass {
   static constexpr UINT_PTR kTimerId = 1;
   static constexpr UINT kTickMs = 100;
   static constexpr std::int32_t kHoldTicks = 20;
+  // Ticks of each half of the sweep: 1.5 seconds across the bars and 1.5 back. The program
+  // has always computed it as the whole part of 15.5.
+  static constexpr std::int32_t kSweepHalfTicks = 15;
   // The position that stands for "no needle" (Clear only).
   static constexpr double kNoNeedle = -1.0;
 
@@ -66,7 +69,7 @@ class TunerDisplay : public BufferedControl, public WindowClass {
   void ShowFrequency(double hz);
   // Points the needle at a deviation in semitones and starts it moving.
   void SetDeviation(double dev);
-  void SetMode(DisplayMode m);
+  void SetMode(DisplayMode next);
   // Starts the timer with one tick at once, unless it is running already.
   void StartAnimation();
   // Blanks needle, note and numbers. Keeps the last frequency, the mode, the timer and the
@@ -96,7 +99,6 @@ class TunerDisplay : public BufferedControl, public WindowClass {
   DisplayMode Mode() const { return mode; }
   bool IsAnimating() const { return animationTimer.IsRunning(); }
   std::int32_t SweepStep() const { return sweepStep; }
-  std::int32_t SweepLength() const { return sweepLength; }
   std::int32_t HoldCountdown() const { return holdCountdown; }
   std::int32_t IndicatorState() const { return indicatorState; }
   double LastFrequency() const { return lastFrequency; }
@@ -106,10 +108,6 @@ class TunerDisplay : public BufferedControl, public WindowClass {
   const Rect& FrequencyRect() const { return frequencyRect; }
   const Rect& ReferenceRect() const { return referenceRect; }
   const Rect& NoteRect() const { return noteRect; }
-  CellSize LetterSize() const { return letterSize; }
-  CellSize SharpSize() const { return sharpSize; }
-  CellSize OctaveDigitSize() const { return octaveDigitSize; }
-  CellSize SmallDigitSize() const { return smallDigitSize; }
 
  protected:
   // The blink of the input indicator: shown on the tick after a reading and the one after

@@ -33,7 +33,6 @@ class FrameWindow : public Window, public WindowClass {
 
   ModalDialog* ActiveDialog() const { return activeDialog; }
   void SetActiveDialog(ModalDialog* dialog) { activeDialog = dialog; }
-  bool HandlesInputPanel() const { return handleInputPanel != 0; }
   void SetHandlesInputPanel(bool value) { handleInputPanel = value ? TRUE : FALSE; }
   SHACTIVATEINFO& ActivationRecord() { return activation; }
 

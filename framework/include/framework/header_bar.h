@@ -64,7 +64,6 @@ class ThreeButtonHeader : public HeaderBar {
 
   const ImageButton& First() const { return first; }
   const ImageButton& Second() const { return second; }
-  const ImageButton& Third() const { return third; }
 
  protected:
   ImageButton first;

@@ -6,9 +6,14 @@
 // Configuration comes from the environment:
 //   TONEWISE_SCREEN       "window" or "headless"; default: window when a display is
 //                         reachable (DISPLAY or WAYLAND_DISPLAY set), else headless
-//   TONEWISE_ZOOM         whole scale factor of the window; default: the largest that
-//                         fits the desktop's usable area, at least 1
-//   TONEWISE_SCREEN_SIZE  "WxH" of the handheld screen (read by the window system)
+//   TONEWISE_ZOOM         whole scale factor of the window, 1 to 64; default: the largest
+//                         that fits the desktop's usable area, at least 1
+//   TONEWISE_SCREEN_SIZE  "WxH" of the handheld screen, each from 1 to 8192 (read by the
+//                         window system); default 240x320
+// A value of either that is not understood is ignored with a one-line warning on stderr.
+// The window is never smaller than the whole screen at its zoom; a larger one gives the
+// program a larger screen, and what is left over (less than one zoomed pixel) is a black
+// border around the centred screen. The window shows only what changed on the screen.
 //   TONEWISE_SCRIPT       path of a host script played against the program
 //
 // A host script is a text file, one command a line, `#` starting a comment:

@@ -50,6 +50,12 @@ class TestSource {
   virtual void RefuseOpen(MMRESULT result) = 0;
   // How many times waveInOpen has tried this source, refused or not.
   virtual int OpenAttempts() const = 0;
+  // A device open on this source takes `accepted` more buffers; every waveInAddBuffer after
+  // them fails with `result`, as a driver out of room would (MMSYSERR_NOERROR takes again).
+  virtual void RefuseAdd(int accepted, MMRESULT result) = 0;
+  // Every later waveInStart of a device open on this source fails with `result`
+  // (MMSYSERR_NOERROR starts again).
+  virtual void RefuseStart(MMRESULT result) = 0;
 };
 
 // Installs a new test source: while the caller holds the returned object, every waveInOpen

@@ -22,13 +22,22 @@ namespace platform::windows {
 bool RegisterSystemClass(const char16_t* name, WNDPROC proc, UINT style, int windowExtra,
                          HBRUSH background = nullptr);
 
-// The screen every window draws on (default 240 x 320, or TONEWISE_SCREEN_SIZE "WxH").
+// A screen size as TONEWISE_SCREEN_SIZE gives it: "WxH", two whole numbers from 1 to 8192
+// and nothing else. False (and the sizes untouched) for anything else.
+bool ParseScreenSize(const char* text, int& width, int& height);
+// The screen every window draws on (default 240 x 320, or TONEWISE_SCREEN_SIZE "WxH";
+// a value ParseScreenSize refuses is ignored).
 // Painting writes straight into this surface; only windows' own threads draw on it.
 std::shared_ptr<Surface> Screen();
 // A new, blank screen surface of that size; every window is invalidated.
 bool SetScreenSize(int width, int height);
 // The screen as of the last finished paint (EndPaint, ReleaseDC). Safe from any thread.
 Surface SnapshotScreen();
+// For the one consumer that shows the screen: hands `draw` the screen as of the last
+// finished paint and the part of it changed since the previous call (the whole screen
+// after a size change; empty when nothing changed), then forgets that part. `draw` runs
+// under the screen's own lock, so it must be quick and must not call the window system.
+void DrawScreenChanges(const std::function<void(const Surface& screen, const RECT& changed)>& draw);
 // Incremented whenever a finished paint or a size change alters the screen.
 std::uint64_t ScreenChangeCount();
 // Waits on the host clock until the count differs from `lastSeen` or `timeoutMs` passes

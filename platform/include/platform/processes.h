@@ -22,10 +22,16 @@
 // The help viewer: the file is looked for as given when it is an absolute path, otherwise
 // beside the program (the folder of GetModuleFileName), then in <that folder>/../share/
 // <program file name>/, as an installation under a prefix lays it out. It is opened with
-// the command in TONEWISE_HELP_VIEWER (split like a command line, the file's absolute path
-// appended) when that is set; otherwise with `xdg-open` when a display is reachable
+// the command in TONEWISE_HELP_VIEWER (split like a command line, the document's absolute
+// path appended) when that is set; otherwise with `xdg-open` when a display is reachable
 // (DISPLAY or WAYLAND_DISPLAY set, TONEWISE_SCREEN not "headless"); otherwise
-// "Help: <absolute path>" is written on stderr. Nobody waits for the viewer.
+// "Help: <absolute path>" is written on stderr. The document handed over is the file
+// itself when its name ends in ".html" or ".htm", else a copy named "<name>.html" in
+// $XDG_RUNTIME_DIR/tonewise/help/ (or $XDG_CACHE_HOME/tonewise/help/, or
+// ~/.cache/tonewise/help/): desktops go by the name, and help files are HTML. Nobody waits
+// for the viewer; when it cannot be started or ends with a non-zero status, "Help: <path>"
+// goes to stderr and, on a desktop, a message box names the file (without holding up the
+// caller).
 //
 // MessageBox shows a desktop message box with one OK button and returns IDOK once it is
 // dismissed. Without a reachable display (or with TONEWISE_SCREEN=headless), or when the

@@ -6,6 +6,9 @@
 // The sound comes from the source TONEWISE_AUDIO names, read afresh by every waveInOpen:
 //   default       the desktop's default capture device (SDL2)
 //   device:NAME   a capture device by the name ListCaptureDevices gives
+// A device of these two keeps its pace while the sound server is away: it records silence
+// and opens the source again in the background, and the sound comes back by itself. Once
+// this process has recorded from such a source, opening it while it is away succeeds too.
 //   file:PATH     a sound file, converted and played in real time on the host clock
 //   demo          the built-in plucked strings, in real time on the host clock
 //   tone:HZ       a pure tone, in real time on the host clock

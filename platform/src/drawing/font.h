@@ -52,7 +52,6 @@ class Font {
   int Advance(char32_t c);
   // Null when the character leaves no ink or there is no font file.
   const GlyphImage* Glyph(char32_t c);
-  bool HasOutlines() const { return face != nullptr; }
   const std::string& File() const { return file; }
 
  private:

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/windows.h"
+#include "platform/windows.h"
+
 namespace platform::host {
 namespace {
 
@@ -42,6 +45,14 @@ HostSettings ReadHostSettings(const EnvironmentLookup& lookup) {
     if (s.zoom == 0) {
       s.warnings.push_back("TONEWISE_ZOOM=" + std::string(zoom) +
                            " is not a whole factor from 1 to 64; fitting to the desktop");
+    }
+  }
+  if (const char* size = lookup("TONEWISE_SCREEN_SIZE"); Set(size)) {
+    int width = 0;
+    int height = 0;
+    if (!platform::windows::ParseScreenSize(size, width, height)) {
+      s.warnings.push_back("TONEWISE_SCREEN_SIZE=" + std::string(size) +
+                           " is not WxH with whole numbers from 1 to 8192; using 240x320");
     }
   }
   if (const char* script = lookup("TONEWISE_SCRIPT"); Set(script)) s.scriptPath = script;

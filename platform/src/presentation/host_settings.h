@@ -1,5 +1,6 @@
 #pragma once
-// What the environment asks of the host: window or headless, the zoom, the host script.
+// What the environment asks of the host: window or headless, the zoom, the host script;
+// and whether the screen size it asks for (read by the window system) makes sense.
 #include <functional>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "close_requests.h"
 #include "host/drawing.h"
@@ -28,6 +29,13 @@ constexpr WORD kProgramIconId = 102;
 // program's end also wakes it at once.
 constexpr int kWakeCheckMs = 500;
 
+// Whether a surface's pixels are 32-bit 0x00RRGGBB, as the screen's are.
+bool HoldsScreenPixels(const SDL_Surface* s) {
+  const SDL_PixelFormat* f = s->format;
+  return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 &&
+         f->Bmask == 0xFF && s->pitch % 4 == 0;
+}
+
 // Drivers that make a window nobody can see. They are used only when asked for by name.
 bool InvisibleDriver(const char* name) {
   return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
@@ -36,6 +44,12 @@ bool InvisibleDriver(const char* name) {
 }  // namespace
 
 std::unique_ptr<Presenter> Presenter::Open(int zoom) {
+  // The window's pixels go through the library's plain window surface. Left to itself it
+  // would put them through a 3D-accelerated renderer, which loads the whole OpenGL stack
+  // (on a desktop without a graphics card, a software rasteriser and a compiler): many
+  // times the memory and processor time of the tuner, for a small screen that changes a
+  // few rectangles at a time. The environment cannot ask for it back.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "tonewise: no window (%s); running headless\n", SDL_GetError());
     return nullptr;
@@ -64,7 +78,9 @@ std::unique_ptr<Presenter> Presenter::Open(int zoom) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, zoom, zoom);
+  // Never smaller than one whole handheld screen, so that no part of the layout is ever
+  // cut off; larger windows give the programs a larger screen.
+  SDL_SetWindowMinimumSize(window, screen->width * zoom, screen->height * zoom);
   std::unique_ptr<Presenter> p(new Presenter(window, zoom, wake));
   p->SetIcon();
   // Another program (a second start of this one, say) brings ours to the front.
@@ -169,7 +185,7 @@ void Presenter::Handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) {
-        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom_);
+        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom_, origin_);
         stylusDown_ = true;
         win::InjectMouse(win::MouseKind::Down, p.x, p.y);
       }
@@ -177,13 +193,13 @@ void Presenter::Handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       // A stylus touches the screen or is nowhere: only a pressed one moves.
       if (stylusDown_) {
-        const POINT p = ScreenPointForWindow(e.motion.x, e.motion.y, zoom_);
+        const POINT p = ScreenPointForWindow(e.motion.x, e.motion.y, zoom_, origin_);
         win::InjectMouse(win::MouseKind::Move, p.x, p.y);
       }
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && stylusDown_) {
-        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom_);
+        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom_, origin_);
         stylusDown_ = false;
         win::InjectMouse(win::MouseKind::Up, p.x, p.y);
       }
@@ -216,12 +232,12 @@ void Presenter::HandleWindowEvent(const SDL_WindowEvent& e) {
       if (wanted.cx != screen->width || wanted.cy != screen->height) {
         if (win::SetScreenSize(wanted.cx, wanted.cy)) platform::shell::ScreenSizeChanged();
       }
-      frameDue_ = true;
+      RedrawAll();
       break;
     }
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
-      frameDue_ = true;
+      RedrawAll();
       break;
     default:
       break;
@@ -252,24 +268,65 @@ void Presenter::ReleaseHeldKeys() {
     int x = 0;
     int y = 0;
     SDL_GetMouseState(&x, &y);
-    const POINT p = ScreenPointForWindow(x, y, zoom_);
+    const POINT p = ScreenPointForWindow(x, y, zoom_, origin_);
     win::InjectMouse(win::MouseKind::Up, p.x, p.y);
   }
+}
+
+void Presenter::RedrawAll() {
+  frameDue_ = true;
+  wholeWindowDue_ = true;
 }
 
 void Presenter::Draw() {
   frameDue_ = false;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
-  Surface frame = Magnify(win::SnapshotScreen(), zoom_);
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      frame.pixels.data(), frame.width, frame.height, 32, frame.width * 4, SDL_PIXELFORMAT_RGB888);
-  if (source == nullptr) return;
-  // Whatever the screen does not cover (a window not a whole multiple of the zoom) is black.
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  SDL_BlitSurface(source, nullptr, target, nullptr);
-  SDL_FreeSurface(source);
-  SDL_UpdateWindowSurface(window_);
+  // Only what changed since the last frame goes to the desktop: the tuner changes a few
+  // small rectangles ten times a second. The screen is read under its own lock, which
+  // the program's paints wait for meanwhile, so it is magnified and let go at once.
+  bool drawnAny = false;
+  SDL_Rect drawn{0, 0, 0, 0};
+  SDL_Surface* source = nullptr;
+  win::DrawScreenChanges([&](const Surface& screen, const RECT& changed) {
+    const POINT origin = ScreenOrigin(target->w, target->h, screen.width, screen.height, zoom_);
+    if (origin.x != origin_.x || origin.y != origin_.y) wholeWindowDue_ = true;
+    origin_ = origin;
+    const RECT area = wholeWindowDue_ ? RECT{0, 0, screen.width, screen.height} : changed;
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    if (wholeWindowDue_) {
+      // What the screen does not cover (the rest of a window that is not a whole
+      // multiple of the zoom, or larger than the screen) is a black border.
+      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    }
+    drawnAny = true;
+    const int x = origin.x + area.left * zoom_;
+    const int y = origin.y + area.top * zoom_;
+    if (HoldsScreenPixels(target) && SDL_LockSurface(target) == 0) {
+      // The usual case: the window's pixels are the screen's own format, so the screen
+      // is magnified straight into them, with no copy in between.
+      const RECT r = MagnifyInto(screen, area, zoom_,
+                                 PixelView{static_cast<std::uint32_t*>(target->pixels),
+                                           target->w, target->h, target->pitch / 4},
+                                 x, y);
+      SDL_UnlockSurface(target);
+      drawn = SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+      return;
+    }
+    MagnifyArea(screen, area, zoom_, magnified_);
+    source = SDL_CreateRGBSurfaceWithFormatFrom(magnified_.pixels.data(), magnified_.width,
+                                                magnified_.height, 32, magnified_.width * 4,
+                                                SDL_PIXELFORMAT_RGB888);
+    drawn = SDL_Rect{x, y, magnified_.width, magnified_.height};
+  });
+  if (!drawnAny) return;
+  if (source != nullptr) {
+    SDL_BlitSurface(source, nullptr, target, &drawn);  // leaves the clipped part in `drawn`
+    SDL_FreeSurface(source);
+  }
+  const SDL_Rect whole{0, 0, target->w, target->h};
+  SDL_UpdateWindowSurfaceRects(window_, wholeWindowDue_ ? &whole : &drawn, 1);
+  wholeWindowDue_ = false;
 }
 
 }  // namespace platform::host

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "host/surface.h"
 #include "platform/types.h"
 #include "program_thread.h"
 
@@ -45,6 +46,9 @@ class Presenter {
   void HandleWindowEvent(const SDL_WindowEvent& e);
   void HandleKey(const SDL_KeyboardEvent& e);
   void ReleaseHeldKeys();
+  // The whole window is drawn again at the next frame (exposed, resized, shown).
+  void RedrawAll();
+  // Brings the desktop up to date with the screen: only the part that changed.
   void Draw();
   void SetIcon();
 
@@ -52,6 +56,9 @@ class Presenter {
   int zoom_;
   Uint32 wakeEvent_;
   bool frameDue_ = true;
+  bool wholeWindowDue_ = true;
+  Surface magnified_;  // scratch for windows whose pixels differ from the screen's
+  POINT origin_{0, 0};  // where the screen's top left pixel lies in the window
   bool stylusDown_ = false;
   std::set<int> heldKeys_;
 

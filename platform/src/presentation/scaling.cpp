@@ -22,23 +22,72 @@ SIZE ScreenSizeForWindow(int windowWidth, int windowHeight, int zoom) {
   return SIZE{std::max(1, windowWidth / zoom), std::max(1, windowHeight / zoom)};
 }
 
-POINT ScreenPointForWindow(int windowX, int windowY, int zoom) {
+POINT ScreenOrigin(int windowWidth, int windowHeight, int screenWidth, int screenHeight, int zoom) {
   zoom = std::max(zoom, 1);
-  return POINT{FloorDiv(windowX, zoom), FloorDiv(windowY, zoom)};
+  return POINT{std::max(0, (windowWidth - screenWidth * zoom) / 2),
+               std::max(0, (windowHeight - screenHeight * zoom) / 2)};
+}
+
+POINT ScreenPointForWindow(int windowX, int windowY, int zoom, POINT origin) {
+  zoom = std::max(zoom, 1);
+  return POINT{FloorDiv(windowX - origin.x, zoom), FloorDiv(windowY - origin.y, zoom)};
+}
+
+namespace {
+
+RECT ClipToSource(const Surface& source, RECT area) {
+  area.left = std::clamp<LONG>(area.left, 0, source.width);
+  area.right = std::clamp<LONG>(area.right, area.left, source.width);
+  area.top = std::clamp<LONG>(area.top, 0, source.height);
+  area.bottom = std::clamp<LONG>(area.bottom, area.top, source.height);
+  return area;
+}
+
+}  // namespace
+
+RECT MagnifyInto(const Surface& source, RECT area, int zoom, const PixelView& view, int x, int y) {
+  zoom = std::max(zoom, 1);
+  area = ClipToSource(source, area);
+  // The part of the view the magnified area covers.
+  const RECT drawn{std::max(x, 0), std::max(y, 0),
+                   std::min<LONG>(x + (area.right - area.left) * zoom, view.width),
+                   std::min<LONG>(y + (area.bottom - area.top) * zoom, view.height)};
+  if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) return RECT{0, 0, 0, 0};
+  const std::size_t rowBytes = sizeof(std::uint32_t) * static_cast<std::size_t>(drawn.right - drawn.left);
+  const std::uint32_t* previous = nullptr;  // the view row drawn last, for the copies below it
+  int previousSourceRow = -1;
+  for (int row = drawn.top; row < drawn.bottom; ++row) {
+    const int sourceRow = area.top + (row - y) / zoom;
+    std::uint32_t* out = view.pixels + static_cast<std::size_t>(row) * view.pitch;
+    if (sourceRow == previousSourceRow) {
+      std::memcpy(out + drawn.left, previous + drawn.left, rowBytes);
+      continue;
+    }
+    for (int column = drawn.left; column < drawn.right;) {
+      const int sourceColumn = area.left + (column - x) / zoom;
+      const int blockEnd = std::min<int>(x + (sourceColumn - area.left + 1) * zoom, drawn.right);
+      std::fill(out + column, out + blockEnd, source.At(sourceColumn, sourceRow));
+      column = blockEnd;
+    }
+    previous = out;
+    previousSourceRow = sourceRow;
+  }
+  return drawn;
+}
+
+void MagnifyArea(const Surface& source, RECT area, int zoom, Surface& out) {
+  zoom = std::max(zoom, 1);
+  area = ClipToSource(source, area);
+  out.width = (area.right - area.left) * zoom;
+  out.height = (area.bottom - area.top) * zoom;
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  MagnifyInto(source, area, zoom, PixelView{out.pixels.data(), out.width, out.height, out.width},
+              0, 0);
 }
 
 Surface Magnify(const Surface& source, int zoom) {
-  zoom = std::max(zoom, 1);
-  Surface out(source.width * zoom, source.height * zoom);
-  for (int y = 0; y < source.height; ++y) {
-    std::uint32_t* row = &out.At(0, y * zoom);
-    for (int x = 0; x < source.width; ++x) {
-      std::fill_n(row + x * zoom, zoom, source.At(x, y));
-    }
-    for (int r = 1; r < zoom; ++r) {
-      std::memcpy(&out.At(0, y * zoom + r), row, sizeof(std::uint32_t) * out.width);
-    }
-  }
+  Surface out;
+  MagnifyArea(source, RECT{0, 0, source.width, source.height}, zoom, out);
   return out;
 }
 

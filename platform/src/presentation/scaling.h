@@ -10,8 +10,26 @@ namespace platform::host {
 int FitZoom(int usableWidth, int usableHeight, int screenWidth, int screenHeight);
 // The screen that fills a window of this size at `zoom` (each side at least 1 pixel).
 SIZE ScreenSizeForWindow(int windowWidth, int windowHeight, int zoom);
-// The screen pixel under a window pixel (left of and above the window included).
-POINT ScreenPointForWindow(int windowX, int windowY, int zoom);
+// Where the screen's top left pixel lies in the window: the magnified screen is centred
+// in a larger window (the rest of it is border) and starts at the corner otherwise.
+POINT ScreenOrigin(int windowWidth, int windowHeight, int screenWidth, int screenHeight, int zoom);
+// The screen pixel under a window pixel when the screen starts at `origin` (pixels left
+// of and above the screen included).
+POINT ScreenPointForWindow(int windowX, int windowY, int zoom, POINT origin = POINT{0, 0});
+// Pixels to draw into: `pitch` pixels from one row to the next.
+struct PixelView {
+  std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;
+};
+// Draws `area` of `source` (clipped to it) with every pixel a zoom x zoom block into
+// `view`, the area's top left block at (x, y); what falls outside the view is left out.
+// Returns the part of the view drawn (empty when none).
+RECT MagnifyInto(const Surface& source, RECT area, int zoom, const PixelView& view, int x, int y);
+// `area` of `source` (clipped to it) magnified into `out`, which becomes the area's size
+// times the zoom. Reuses out's storage.
+void MagnifyArea(const Surface& source, RECT area, int zoom, Surface& out);
 // `source` with every pixel a zoom x zoom block.
 Surface Magnify(const Surface& source, int zoom);
 

@@ -59,7 +59,8 @@ int RunScript(const Script& script, const std::string& name, ProgramDriver& driv
         driver.Wait(c.args[0]);
         break;
       case ScriptOp::Until:
-        if (!driver.Until(c.args[0], ConditionOf(c))) {
+        // A program that ended meanwhile is no longer waited for: nothing to report.
+        if (!driver.Until(c.args[0], ConditionOf(c)) && !program.Ended()) {
           Report(diagnostics, name, c.line,
                  "still waiting after " + std::to_string(c.args[0]) + " ms; going on");
         }

@@ -76,7 +76,7 @@ std::shared_ptr<ChildProcess> ChildProcess::Launch(const LaunchRequest& request,
   error = setup.Spawn(request, pid);
   if (error != 0) return nullptr;
 
-  auto child = std::make_shared<ChildProcess>(pid);
+  auto child = std::make_shared<ChildProcess>(pid, request.whenEnded);
   try {
     std::thread([child] { child->Reap(); }).detach();
   } catch (const std::system_error&) {
@@ -109,6 +109,7 @@ void ChildProcess::Reap() {
     exitCode = code;
     ended = true;
   });
+  if (whenEnded) whenEnded(code);
 }
 
 }  // namespace platform::processes

@@ -5,6 +5,7 @@
 // never making one, as the help viewer does) still reaps the child.
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct LaunchRequest {
   std::vector<std::string> argv;
   // Empty: the caller's working folder.
   std::string workingFolder;
+  // Called with the exit status (as ExitCode gives it) on the reaping thread, once the
+  // child has ended and the object is signalled. May be empty.
+  std::function<void(DWORD)> whenEnded;
 };
 
 class ChildProcess final : public kernel::Waitable {
@@ -29,7 +33,8 @@ class ChildProcess final : public kernel::Waitable {
   // The started child, or null with the host's errno value in `error`.
   static std::shared_ptr<ChildProcess> Launch(const LaunchRequest& request, int& error);
 
-  explicit ChildProcess(pid_t pid) : pid(pid) {}
+  ChildProcess(pid_t pid, std::function<void(DWORD)> whenEnded)
+      : pid(pid), whenEnded(std::move(whenEnded)) {}
 
   pid_t Id() const { return pid; }
   // kStillActive until the child has ended, then its exit status (128 + the signal's
@@ -41,6 +46,7 @@ class ChildProcess final : public kernel::Waitable {
   void Reap();
 
   const pid_t pid;
+  const std::function<void(DWORD)> whenEnded;
   // Guarded by the wait lock.
   bool ended = false;
   DWORD exitCode = kStillActive;

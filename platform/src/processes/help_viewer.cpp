@@ -7,11 +7,16 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 
 #include "child_process.h"
 #include "command_line.h"
+#include "help_document.h"
 #include "host/kernel.h"
+#include "message_box.h"
 #include "platform/kernel.h"
+#include "platform/processes.h"
 
 namespace platform::processes {
 namespace {
@@ -35,6 +40,21 @@ std::string ProgramPath() {
 }
 
 }  // namespace
+
+void TellWhereHelpIs(const std::string& path, bool onDesktop) {
+  std::fprintf(stderr, "Help: %s\n", path.c_str());
+  std::fflush(stderr);
+  if (!onDesktop) return;
+  // The box waits for the user on a thread of its own: the program that asked for help
+  // goes on meanwhile, as it would beside a help viewer of its own that failed.
+  const std::string text =
+      "The help could not be shown in a web browser.\n\nIt is in this file:\n" + path;
+  try {
+    std::thread([text] { ShowDesktopBox(text, "Help", MB_ICONEXCLAMATION); }).detach();
+  } catch (const std::system_error&) {
+    // No thread for the box: the line on stderr has to do.
+  }
+}
 
 bool IsHelpViewerName(std::string_view program) {
   const std::size_t cut = program.find_last_of("/\\");
@@ -90,14 +110,30 @@ bool ShowHelp(std::string_view commandLine, DWORD& error) {
     error = ERROR_FILE_NOT_FOUND;
     return false;
   }
-  const std::vector<std::string> command = HelpViewerCommand(file, LookUpEnvironment);
-  if (command.empty()) {
-    std::fprintf(stderr, "Help: %s\n", file.c_str());
+  if (HelpViewerCommand(file, LookUpEnvironment).empty()) {
+    std::fprintf(stderr, "Help: %s\n", file.c_str());  // nothing here shows a document
     return true;
   }
+  // Decided now, on the caller's thread: the viewer's end may come on another.
+  const bool onDesktop = DesktopReachable();
+  std::string reason;
+  const std::string document = HtmlDocumentFor(file, HelpCopyFolder(LookUpEnvironment), reason);
+  if (document.empty()) {
+    std::fprintf(stderr, "Help: no copy for the browser: %s\n", reason.c_str());
+    TellWhereHelpIs(file, onDesktop);
+    error = ERROR_ACCESS_DENIED;
+    return false;
+  }
+  const std::vector<std::string> command = HelpViewerCommand(document, LookUpEnvironment);
+  LaunchRequest request{command.front(), command, {}, {}};
+  // An opener that starts but cannot show the document (no browser set up, say) says so
+  // only by its exit status, which may come long after this call has returned.
+  request.whenEnded = [document, onDesktop](DWORD status) {
+    if (status != 0) TellWhereHelpIs(document, onDesktop);
+  };
   int spawnError = 0;
-  if (!ChildProcess::Launch({command.front(), command, {}}, spawnError)) {
-    std::fprintf(stderr, "Help: %s\n", file.c_str());
+  if (!ChildProcess::Launch(request, spawnError)) {
+    TellWhereHelpIs(document, onDesktop);
     error = ErrorFromErrno(spawnError);
     return false;
   }

@@ -23,9 +23,14 @@ std::string FindHelpFile(std::string_view name, std::string_view programPath);
 // file appended, else `xdg-open file` on a reachable desktop. Empty: print the path.
 std::vector<std::string> HelpViewerCommand(const std::string& file, const EnvironmentLookup& lookup);
 
-// Shows the help file named by the first argument of `commandLine` and does not wait.
-// False with the handheld's error code in `error` when the file is missing or the viewer
-// cannot be started (its path then goes to stderr all the same).
+// Shows the help file named by the first argument of `commandLine` as an HTML document
+// (help_document.h) and does not wait. False with the handheld's error code in `error`
+// when the file is missing, no copy can be made or the viewer cannot be started. When the
+// viewer cannot be started or ends unsuccessfully, the user is told where the help is.
 bool ShowHelp(std::string_view commandLine, DWORD& error);
+
+// "Help: PATH" on stderr and, `onDesktop`, a message box naming the file, which leaves the
+// caller free at once.
+void TellWhereHelpIs(const std::string& path, bool onDesktop);
 
 }  // namespace platform::processes

@@ -41,15 +41,30 @@ BoxIcon IconFor(UINT type) {
   }
 }
 
-void ShowMessageBox(const std::string& text, const std::string& caption, UINT type) {
+bool ShowDesktopBox(const std::string& text, const std::string& caption, UINT type) {
   // The video library may show a box before (and without) being set up; it blocks until
   // the user has dismissed it.
-  if (DesktopReachable() &&
-      SDL_ShowSimpleMessageBox(SdlFlags(IconFor(type)), caption.c_str(), text.c_str(), nullptr) ==
-          0) {
-    return;
+  return DesktopReachable() && SDL_ShowSimpleMessageBox(SdlFlags(IconFor(type)), caption.c_str(),
+                                                        text.c_str(), nullptr) == 0;
+}
+
+void ShowMessageBox(const std::string& text, const std::string& caption, UINT type) {
+  if (ShowDesktopBox(text, caption, type)) return;
+  // On a terminal the box's kind is a word, as command-line tools say it: a stop sign is an
+  // error, an exclamation mark a warning; a plain or informing box says only its text.
+  const char* kind = "";
+  switch (IconFor(type)) {
+    case BoxIcon::Error:
+      kind = "error: ";
+      break;
+    case BoxIcon::Warning:
+      kind = "warning: ";
+      break;
+    case BoxIcon::None:
+    case BoxIcon::Information:
+      break;
   }
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  std::fprintf(stderr, "%s: %s%s\n", caption.c_str(), kind, text.c_str());
   std::fflush(stderr);
 }
 

@@ -12,6 +12,10 @@ enum class BoxIcon { None, Error, Warning, Information };
 // (0x30) shares its bits with the stop sign (0x10).
 BoxIcon IconFor(UINT type);
 
+// Shows the box on the desktop and returns once it is dismissed; false at once when there
+// is no desktop or it refused the box.
+bool ShowDesktopBox(const std::string& text, const std::string& caption, UINT type);
+
 // Shows the box and returns once it is dismissed (at once on the terminal).
 void ShowMessageBox(const std::string& text, const std::string& caption, UINT type);
 

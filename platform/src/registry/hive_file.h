@@ -25,7 +25,6 @@ class HiveFile {
   HiveFile(std::string folder, std::string fileName, std::string rootName);
 
   const std::string& Path() const { return path; }
-  const std::string& RootName() const { return rootName; }
 
   // The current content: empty when the file is missing or damaged.
   LONG Read(std::shared_ptr<const Hive>& out) const;

@@ -30,7 +30,6 @@ class MenuBar {
   // Places the buttons for a bar of that size (client coordinates).
   void Layout(int width, int height);
   const RECT& ButtonRect(int index) const { return rects_[static_cast<std::size_t>(index)]; }
-  const RECT& PanelButtonRect() const { return panelRect_; }
   // The part under a client point that takes presses: a button index, kPanelPart, or
   // stylus::PressTracker::kNone (background, separators and disabled buttons).
   int HitTest(POINT p) const;

@@ -25,6 +25,9 @@ class CaptureBackend {
   virtual void Start() {}
   // Recording pauses; Start may follow.
   virtual void Stop() {}
+  // True once the source has gone for good (the sound server left, the device was
+  // unplugged): nothing more will come through this backend.
+  virtual bool Gone() const { return false; }
 };
 
 }  // namespace platform::wavein

@@ -1,5 +1,7 @@
 #include "complaint.h"
 
+#include <errno.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -11,7 +13,8 @@ void Complain(const std::string& reason) {
   std::lock_guard<std::mutex> lock(mutex);
   if (reason == last) return;
   last = reason;
-  std::fprintf(stderr, "tonewise: audio input: %s\n", reason.c_str());
+  // Under the program's own name: the companion listens through the same input.
+  std::fprintf(stderr, "%s: audio input: %s\n", program_invocation_short_name, reason.c_str());
 }
 
 }  // namespace platform::wavein

@@ -19,9 +19,22 @@ constexpr Uint16 kChunkSamples = 256;
 // How long closing a device may take before we stop waiting for it.
 constexpr clock::Millis kCloseLimitMs = 2000;
 
+// SDL keeps data for each thread that calls it (an error message, for one: a failed open
+// leaves one behind) and frees it by itself only for threads it started. Ours are not,
+// and a watcher that tries again and again while the sound server is away is started
+// anew with every open, so each of them frees its own as it ends.
+struct SdlThreadData {
+  ~SdlThreadData() { SDL_TLSCleanup(); }
+};
+void FreeSdlDataAtThreadEnd() {
+  thread_local SdlThreadData data;
+  (void)data;
+}
+
 // SDL's audio subsystem, started once for the whole process. A failed start is tried
 // again on the next open: the sound server may have come up in the meantime.
 bool EnsureSdlAudio() {
+  FreeSdlDataAtThreadEnd();
   static std::mutex mutex;
   static bool ready = false;
   std::lock_guard<std::mutex> lock(mutex);
@@ -90,6 +103,7 @@ void CloseInBackground(SDL_AudioDeviceID device, Relay* relay) {
     // A thread of the program's while it closes: the program is not idle until it has.
     std::thread([device, relay, closing, member = activity::Membership::EnlistIfMember()]() mutable {
       member.Adopt();
+      FreeSdlDataAtThreadEnd();
       SDL_CloseAudioDevice(device);
       delete relay;
       std::lock_guard<std::mutex> lock(closing->mutex);
@@ -116,6 +130,10 @@ class SdlCapture final : public CaptureBackend {
     relay->Detach();
     CloseInBackground(device, relay);
   }
+
+  // SDL marks a device it has lost (its server or hardware gone) as stopped, and never
+  // brings that device back: recording again takes a new one.
+  bool Gone() const override { return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED; }
 
  private:
   SDL_AudioDeviceID device;

@@ -81,6 +81,27 @@ class ScriptedSource final : public TestSource,
     std::lock_guard<std::mutex> lock(mutex);
     return attempts;
   }
+  void RefuseAdd(int accepted, MMRESULT result) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    addsBeforeRefusal = accepted;
+    addRefusal = result;
+  }
+  void RefuseStart(MMRESULT result) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    startRefusal = result;
+  }
+
+  MMRESULT Refusal(const InputDevice& target, ScriptedCall call) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (device != &target) return MMSYSERR_NOERROR;
+    if (call == ScriptedCall::Start) return startRefusal;
+    if (addRefusal == MMSYSERR_NOERROR) return MMSYSERR_NOERROR;
+    if (addsBeforeRefusal > 0) {
+      --addsBeforeRefusal;
+      return MMSYSERR_NOERROR;
+    }
+    return addRefusal;
+  }
 
  private:
   mutable std::mutex mutex;
@@ -88,6 +109,9 @@ class ScriptedSource final : public TestSource,
   std::vector<std::uint8_t> pattern{128};
   MMRESULT refusal = MMSYSERR_NOERROR;
   int attempts = 0;
+  int addsBeforeRefusal = 0;
+  MMRESULT addRefusal = MMSYSERR_NOERROR;
+  MMRESULT startRefusal = MMSYSERR_NOERROR;
 };
 
 // Binds the source to one device for as long as the device is open. It holds the source,
@@ -129,6 +153,11 @@ std::shared_ptr<TestSource> UseTestSource() {
 }
 
 bool TestSourceInstalled() { return Installed() != nullptr; }
+
+MMRESULT TestSourceRefusal(const InputDevice& device, ScriptedCall call) {
+  auto source = Installed();
+  return source ? source->Refusal(device, call) : MMSYSERR_NOERROR;
+}
 
 bool OpenTestSource(InputDevice& device, std::unique_ptr<CaptureBackend>& out, MMRESULT& result) {
   auto source = Installed();

@@ -16,4 +16,10 @@ bool TestSourceInstalled();
 // `result`: MMSYSERR_NOERROR with the backend in `out`, or the refusal.
 bool OpenTestSource(InputDevice& device, std::unique_ptr<CaptureBackend>& out, MMRESULT& result);
 
+// What the installed test source makes of a waveInAddBuffer or waveInStart on `device`:
+// the refusal the test asked for, or MMSYSERR_NOERROR (always, for a device on another
+// source).
+enum class ScriptedCall { Add, Start };
+MMRESULT TestSourceRefusal(const InputDevice& device, ScriptedCall call);
+
 }  // namespace platform::wavein

@@ -5,6 +5,7 @@
 #include "host/wavein.h"
 #include "input_device.h"
 #include "sdl_capture.h"
+#include "test_source.h"
 #include "source_choice.h"
 
 namespace platform::wavein {
@@ -85,12 +86,18 @@ MMRESULT waveInAddBuffer(HWAVEIN hwi, WAVEHDR* pwh, UINT cbwh) {
   auto device = platform::wavein::Find(hwi);
   if (!device) return MMSYSERR_INVALHANDLE;
   if (!platform::wavein::IsHeaderSize(cbwh)) return MMSYSERR_INVALPARAM;
+  const MMRESULT refused =
+      platform::wavein::TestSourceRefusal(*device, platform::wavein::ScriptedCall::Add);
+  if (refused != MMSYSERR_NOERROR) return refused;
   return device->Add(pwh);
 }
 
 MMRESULT waveInStart(HWAVEIN hwi) {
   auto device = platform::wavein::Find(hwi);
-  return device ? device->Start() : MMSYSERR_INVALHANDLE;
+  if (!device) return MMSYSERR_INVALHANDLE;
+  const MMRESULT refused =
+      platform::wavein::TestSourceRefusal(*device, platform::wavein::ScriptedCall::Start);
+  return refused != MMSYSERR_NOERROR ? refused : device->Start();
 }
 
 MMRESULT waveInStop(HWAVEIN hwi) {

@@ -19,6 +19,9 @@ bool SetScreenSize(int width, int height) {
 }
 
 Surface SnapshotScreen() { return ScreenState::Get().Snapshot(); }
+void DrawScreenChanges(const std::function<void(const Surface&, const RECT&)>& draw) {
+  ScreenState::Get().DrawChanges(draw);
+}
 std::uint64_t ScreenChangeCount() { return ScreenState::Get().Count(); }
 std::uint64_t WaitForScreenChange(std::uint64_t lastSeen, clock::Millis timeoutMs) {
   return ScreenState::Get().WaitForChange(lastSeen, timeoutMs);

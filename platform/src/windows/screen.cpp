@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/windows.h"
+#include "platform/windows.h"
 #include "rect_math.h"
 
 namespace platform::windows {
@@ -14,23 +15,40 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr int kMaxSide = 8192;
 
-// TONEWISE_SCREEN_SIZE is "WxH"; anything else leaves the handheld's 240 x 320.
+// TONEWISE_SCREEN_SIZE is "WxH"; anything else leaves the handheld's 240 x 320 (the host
+// warns of it when it starts).
 void SizeFromEnvironment(int& width, int& height) {
   width = 240;
   height = 320;
-  const char* value = std::getenv("TONEWISE_SCREEN_SIZE");
-  if (value == nullptr) return;
-  int w = 0;
-  int h = 0;
-  char tail = 0;
-  if (std::sscanf(value, "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0 && w <= kMaxSide &&
-      h <= kMaxSide) {
-    width = w;
-    height = h;
+  ParseScreenSize(std::getenv("TONEWISE_SCREEN_SIZE"), width, height);
+}
+
+// A whole number of one to four digits from `text` on, up to `end`.
+bool ParseSide(const char*& text, char end, int& side) {
+  int value = 0;
+  int digits = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    if (++digits > 4) return false;
+    value = value * 10 + (*text - '0');
   }
+  if (digits == 0 || *text != end || value < 1 || value > kMaxSide) return false;
+  side = value;
+  return true;
 }
 
 }  // namespace
+
+bool ParseScreenSize(const char* text, int& width, int& height) {
+  if (text == nullptr) return false;
+  int w = 0;
+  int h = 0;
+  if (!ParseSide(text, 'x', w)) return false;
+  ++text;
+  if (!ParseSide(text, '\0', h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
 
 ScreenState& ScreenState::Get() {
   static ScreenState* state = new ScreenState;
@@ -61,6 +79,7 @@ bool ScreenState::Resize(int width, int height) {
   std::lock_guard<std::mutex> lock(mutex_);
   live_ = std::make_shared<Surface>(width, height, kWhite);
   published_ = *live_;
+  unshown_ = RECT{0, 0, width, height};
   workArea_ = RECT{0, 0, width, height};
   Changed();
   return true;
@@ -75,12 +94,19 @@ void ScreenState::Publish(const RECT& area) {
   for (LONG y = r.top; y < r.bottom; ++y) {
     std::memcpy(&published_.At(r.left, y), &live_->At(r.left, y), w * sizeof(std::uint32_t));
   }
+  unshown_ = rects::Bound(unshown_, r);
   Changed();
 }
 
 Surface ScreenState::Snapshot() {
   std::lock_guard<std::mutex> lock(mutex_);
   return published_;
+}
+
+void ScreenState::DrawChanges(const std::function<void(const Surface&, const RECT&)>& draw) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  draw(published_, unshown_);
+  unshown_ = RECT{0, 0, 0, 0};
 }
 
 std::uint64_t ScreenState::Count() {

@@ -4,6 +4,7 @@
 // work area. Has its own lock, taken after the window-system lock when both are needed.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -25,6 +26,9 @@ class ScreenState {
   // Copies `area` (screen pixels) of the live surface into the published one.
   void Publish(const RECT& area);
   Surface Snapshot();
+  // Hands the published surface and what changed in it since the last call to `draw`,
+  // under the lock, and forgets that change.
+  void DrawChanges(const std::function<void(const Surface&, const RECT&)>& draw);
   std::uint64_t Count();
   std::uint64_t WaitForChange(std::uint64_t lastSeen, clock::Millis timeoutMs);
   RECT WorkArea();
@@ -38,6 +42,7 @@ class ScreenState {
   std::condition_variable changed_;
   std::shared_ptr<Surface> live_;
   Surface published_;
+  RECT unshown_{0, 0, 0, 0};  // the published area changed since DrawChanges last ran
   std::uint64_t count_ = 0;
   RECT workArea_{0, 0, 0, 0};
 };

@@ -39,7 +39,6 @@ class Window {
   bool destroying = false;  // DestroyWindow has started on it
   bool removed = false;     // its handle is gone
 
-  bool IsChildWindow() const { return (style & WS_CHILD) != 0 && parent != nullptr; }
   bool VisibleFlag() const { return (style & WS_VISIBLE) != 0; }
   bool DisabledFlag() const { return (style & WS_DISABLED) != 0; }
   LONG Width() const { return rect.right - rect.left; }

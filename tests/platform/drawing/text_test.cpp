@@ -4,6 +4,8 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -294,6 +296,31 @@ TEST(Png, SavedPixelsReadBack) {
   std::filesystem::remove(path);
   EXPECT_FALSE(platform::drawing::SavePng(s, "/nonexistent-folder/x.png"));
   EXPECT_FALSE(platform::drawing::SavePng(platform::Surface(), path.string()));
+}
+
+// A picture appears whole under its name or not at all: it is written under a hidden name
+// and renamed, so a link planted under the name is replaced, not written through, and
+// nothing is left beside it.
+TEST(Png, ReplacesWhatStandsUnderTheNameAndLeavesNothingBeside) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/tonewise-png-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  const fs::path target = folder / "victim.txt";
+  { std::FILE* f = std::fopen(target.c_str(), "w"); ASSERT_NE(f, nullptr); std::fputs("keep", f); std::fclose(f); }
+  fs::create_symlink(target, folder / "shot.png");
+  const mode_t old = umask(027);
+  ASSERT_TRUE(platform::drawing::SavePng(platform::Surface(2, 2), (folder / "shot.png").string()));
+  umask(old);
+
+  EXPECT_FALSE(fs::is_symlink(folder / "shot.png"));
+  EXPECT_EQ(fs::file_size(target), 4u);
+  EXPECT_EQ(fs::status(folder / "shot.png").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) entries += entry.exists() ? 1 : 0;
+  EXPECT_EQ(entries, 2);  // the picture and the file the link named
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "close_requests.h"
+#include "host/windows.h"
 #include "host_settings.h"
 #include "key_names.h"
 #include "platform/windows.h"
@@ -250,6 +251,30 @@ TEST(Settings, ZoomAndScript) {
   }
 }
 
+TEST(Settings, ScreenSizeIsWxHAndAnythingElseIsWarnedOf) {
+  EXPECT_TRUE(With({{"TONEWISE_SCREEN_SIZE", "320x240"}}).warnings.empty());
+  EXPECT_TRUE(With({{"TONEWISE_SCREEN_SIZE", "8192x1"}}).warnings.empty());
+  for (const char* bad : {"320", "320x", "x240", "320x240x", "320X240", " 320x240", "320x240 ",
+                          "+320x240", "-320x240", "0x240", "320x0", "8193x240", "99999x240",
+                          "320x2.5", "big"}) {
+    SCOPED_TRACE(bad);
+    const HostSettings s = With({{"TONEWISE_SCREEN_SIZE", bad}});
+    ASSERT_EQ(s.warnings.size(), 1u);
+    EXPECT_NE(s.warnings[0].find(std::string("TONEWISE_SCREEN_SIZE=") + bad), std::string::npos);
+    EXPECT_EQ(s.warnings[0].find('\n'), std::string::npos);
+    int w = 7;
+    int h = 9;
+    EXPECT_FALSE(platform::windows::ParseScreenSize(bad, w, h));
+    EXPECT_EQ(w, 7);  // untouched
+    EXPECT_EQ(h, 9);
+  }
+  int w = 0;
+  int h = 0;
+  ASSERT_TRUE(platform::windows::ParseScreenSize("1x8192", w, h));
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 8192);
+}
+
 TEST(Scaling, ZoomFitsTheDesktopAndIsAtLeastOne) {
   EXPECT_EQ(FitZoom(1920, 1040, 240, 320), 3);
   EXPECT_EQ(FitZoom(480, 640, 240, 320), 2);
@@ -291,6 +316,61 @@ TEST(Scaling, MagnifyMakesWholeBlocks) {
       EXPECT_EQ(m.At(x, y), s.At(x / 3, y / 3)) << x << "," << y;
     }
   }
+}
+
+TEST(Scaling, TheScreenIsCentredInALargerWindowAndClicksFollowIt) {
+  struct Case {
+    int windowW, windowH, screenW, screenH, zoom, originX, originY;
+  };
+  for (const Case& c : {Case{480, 640, 240, 320, 2, 0, 0}, Case{481, 641, 240, 320, 2, 0, 0},
+                        Case{725, 965, 241, 321, 3, 1, 1}, Case{800, 700, 240, 320, 2, 160, 30},
+                        Case{400, 600, 240, 320, 2, 0, 0}}) {
+    const POINT o = ScreenOrigin(c.windowW, c.windowH, c.screenW, c.screenH, c.zoom);
+    EXPECT_EQ(o.x, c.originX) << c.windowW << "x" << c.windowH << " at " << c.zoom;
+    EXPECT_EQ(o.y, c.originY) << c.windowW << "x" << c.windowH << " at " << c.zoom;
+  }
+  // Screen pixel 99 at zoom 3 covers window pixels 298..300 when the screen starts at 1.
+  const POINT origin{1, 1};
+  for (const auto& [wx, sx] : {std::pair{0, -1}, {1, 0}, {298, 99}, {300, 99}, {301, 100}}) {
+    EXPECT_EQ(ScreenPointForWindow(wx, wx, 3, origin).x, sx) << wx;
+    EXPECT_EQ(ScreenPointForWindow(wx, wx, 3, origin).y, sx) << wx;
+  }
+}
+
+TEST(Scaling, AnAreaIsMagnifiedIntoScratchOrStraightIntoAWindow) {
+  Surface after(6, 5, 0x101010);
+  after.At(5, 4) = 1;
+  after.At(4, 3) = 2;
+  Surface out(1, 1);  // scratch of another size is resized
+  MagnifyArea(after, RECT{4, 3, 6, 5}, 2, out);
+  ASSERT_EQ(out.width, 4);
+  ASSERT_EQ(out.height, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(out.At(x, y), after.At(4 + x / 2, 3 + y / 2)) << x << "," << y;
+  }
+  MagnifyArea(after, RECT{4, 3, 60, 50}, 2, out);  // clipped to the source
+  EXPECT_EQ(out.width, 4);
+  EXPECT_EQ(out.height, 4);
+
+  // Straight into a window's pixels (a pitch wider than the view), in part outside it:
+  // only what lies inside is drawn, and nothing around it is touched.
+  Surface source(3, 2);
+  for (int i = 0; i < 6; ++i) source.pixels[i] = 0x100 + i;
+  std::vector<std::uint32_t> window(7 * 4, 0xEE);
+  const RECT drawn = MagnifyInto(source, RECT{0, 0, 3, 2}, 2, PixelView{window.data(), 5, 4, 7}, -1, 1);
+  EXPECT_EQ(drawn.left, 0);
+  EXPECT_EQ(drawn.top, 1);
+  EXPECT_EQ(drawn.right, 5);
+  EXPECT_EQ(drawn.bottom, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 7; ++x) {
+      const bool inside = x < 5 && y >= 1;
+      const std::uint32_t want = inside ? source.At((x + 1) / 2, (y - 1) / 2) : 0xEE;
+      EXPECT_EQ(window[y * 7 + x], want) << x << "," << y;
+    }
+  }
+  const RECT none = MagnifyInto(source, RECT{0, 0, 3, 2}, 2, PixelView{window.data(), 5, 4, 7}, 5, 0);
+  EXPECT_TRUE(none.right <= none.left);
 }
 
 TEST(CloseEscalation, AsksFirstAndGivesUpOnlyAfterFiveSeconds) {

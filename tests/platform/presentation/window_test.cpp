@@ -1,16 +1,23 @@
 // The real desktop window, on a display of its own (run through with-xvfb.sh; skipped
-// where no display is set): it opens, shows the screen magnified, takes the stylus, and a
-// termination signal closes the program in order.
+// where no display is set): it opens, shows the screen magnified through the plain window
+// surface (no 3D stack), keeps a minimum size of one whole screen, centres the screen in a
+// larger window, takes the stylus where the screen is shown, and a termination signal
+// closes the program in order.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
 #include <thread>
 
 #include "png_reader.h"
@@ -24,114 +31,202 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kZoom = 2;
+constexpr auto kLimit = std::chrono::seconds(20);
 
 bool OnPath(const char* tool) {
   const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
-// How many pixels of the desktop have exactly this colour.
-long CountOnDesktop(const fs::path& file, std::uint32_t colour) {
-  const std::string command = "import -window root '" + file.string() + "' 2>/dev/null";
-  if (std::system(command.c_str()) != 0) return -1;
-  const std::optional<platform::Surface> shot = ReadPng(file.string());
-  if (!shot) return -1;
+// What a shell command prints on stdout.
+std::string Output(const std::string& command) {
+  std::string text;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return text;
+  std::array<char, 512> block{};
+  while (std::fgets(block.data(), block.size(), pipe.get()) != nullptr) text += block.data();
+  return text;
+}
+
+// Checks `ready` again and again until it holds or the limit passes.
+bool Eventually(const std::function<bool()>& ready) {
+  const auto limit = Clock::now() + kLimit;
+  while (!ready()) {
+    if (Clock::now() > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// A picture of the whole desktop (window "root") or of one window.
+std::optional<platform::Surface> Picture(const fs::path& file, const std::string& window) {
+  const std::string command = "import -window " + window + " '" + file.string() + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return std::nullopt;
+  return ReadPng(file.string());
+}
+
+long Count(const std::optional<platform::Surface>& picture, std::uint32_t colour) {
+  if (!picture) return -1;
   long n = 0;
-  for (std::uint32_t p : shot->pixels) n += p == colour ? 1 : 0;
+  for (std::uint32_t p : picture->pixels) n += p == colour ? 1 : 0;
   return n;
 }
 
-TEST(WindowMode, TheWindowShowsTheScreenAndASignalClosesItInOrder) {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || display[0] == '\0')
-    GTEST_SKIP() << "no display (run through with-xvfb.sh)";
-  if (!OnPath("import")) GTEST_SKIP() << "ImageMagick's import is not installed";
-
-  const fs::path dir = fs::temp_directory_path() / ("tw_window_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const fs::path ready = dir / "ready.png";
-  {
-    std::ofstream script(dir / "script.tws");
-    script << "tap 60 60\nshot " << ready.string() << "\n";
-  }
-  const std::string scriptVar = "TONEWISE_SCRIPT=" + (dir / "script.tws").string();
-  const std::string zoomVar = "TONEWISE_ZOOM=" + std::to_string(kZoom);
-  std::vector<std::string> env{scriptVar, zoomVar, "TONEWISE_SCREEN=window"};
-  // The desktop libraries the video library loads (and unloads again) keep a few blocks
-  // to the end, out of reach of any suppression; our own code's leaks are looked for by
-  // the headless tests in this process.
-  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string_view v(*e);
-    if (v.starts_with("ASAN_OPTIONS=")) {
-      asan = std::string(v) + ":detect_leaks=0";
-    } else if (!v.starts_with("TONEWISE_")) {
-      env.emplace_back(v);
+// The window demo under test, with the host's real main.
+class WindowMode : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0')
+      GTEST_SKIP() << "no display (run through with-xvfb.sh)";
+    for (const char* tool : {"import", "xdotool"}) {
+      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     }
+    dir = fs::temp_directory_path() / ("tw_window_" + std::to_string(getpid()));
+    fs::create_directories(dir);
   }
-  env.push_back(asan);
-  std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string program = TW_WINDOW_DEMO;
-  std::string exitArg = "9";
-  char* argv[] = {program.data(), exitArg.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  void TearDown() override {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    std::error_code ignored;
+    if (!dir.empty()) fs::remove_all(dir, ignored);
+  }
 
-  // The script's shot says the program is up and the tap has been handled.
-  const auto limit = Clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(ready) && Clock::now() < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Starts the demo at `zoom` with a script that taps `taps` times and then takes a shot:
+  // once the shot is there, the window is up and the taps are handled.
+  void Start(int zoom, int taps) {
+    const fs::path ready = dir / "ready.png";
+    {
+      std::ofstream script(dir / "script.tws");
+      for (int i = 0; i < taps; ++i) script << "tap 60 60\n";
+      script << "shot " << ready.string() << "\n";
+    }
+    std::vector<std::string> env{"TONEWISE_SCRIPT=" + (dir / "script.tws").string(),
+                                 "TONEWISE_ZOOM=" + std::to_string(zoom),
+                                 "TONEWISE_SCREEN=window"};
+    // The desktop libraries the video library loads (and unloads again) keep a few blocks
+    // to the end, out of reach of any suppression; our own code's leaks are looked for by
+    // the headless tests in this process.
+    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string_view v(*e);
+      if (v.starts_with("ASAN_OPTIONS=")) {
+        asan = std::string(v) + ":detect_leaks=0";
+      } else if (!v.starts_with("TONEWISE_")) {
+        env.emplace_back(v);
+      }
+    }
+    env.push_back(asan);
+    std::vector<char*> envp;
+    for (std::string& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string program = TW_WINDOW_DEMO;
+    std::string exitArg = "9";
+    char* argv[] = {program.data(), exitArg.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    ASSERT_TRUE(Eventually([&] { return fs::exists(ready); })) << "the program did not come up";
+    window = Output("xdotool search --sync --pid " + std::to_string(pid) + " | head -n1");
+    while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
+    ASSERT_FALSE(window.empty());
   }
-  EXPECT_TRUE(fs::exists(ready));
+
+  void Click(int x, int y) {
+    const std::string click = "xdotool mousemove --window " + window + " " + std::to_string(x) +
+                              " " + std::to_string(y) + " click 1 >/dev/null 2>&1";
+    EXPECT_EQ(std::system(click.c_str()), 0);
+  }
+
+  // A termination signal ends the program in order, with the program's own exit code.
+  void StopWithSignal() {
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    int status = 0;
+    pid_t done = 0;
+    const bool ended = Eventually([&] { return (done = waitpid(pid, &status, WNOHANG)) != 0; });
+    ASSERT_TRUE(ended) << "the program did not end after SIGTERM";
+    pid = 0;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 9);  // closed, not cut short
+  }
+
+  fs::path dir;
+  pid_t pid = 0;
+  std::string window;
+};
+
+TEST_F(WindowMode, TheWindowShowsTheScreenAndASignalClosesItInOrder) {
+  constexpr int kZoom = 2;
+  Start(kZoom, 1);  // the tap turns the button red
 
   // The red button, every screen pixel a kZoom x kZoom block on the desktop.
   const long expected = (kButtonRect.right - kButtonRect.left) *
                         (kButtonRect.bottom - kButtonRect.top) * kZoom * kZoom;
   long seen = -1;
-  const auto drawn = Clock::now() + std::chrono::seconds(20);
-  while (Clock::now() < drawn) {
-    seen = CountOnDesktop(dir / "desktop.png", kRed);
-    if (seen == expected) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  Eventually([&] { return (seen = Count(Picture(dir / "desktop.png", "root"), kRed)) == expected; });
   EXPECT_EQ(seen, expected);
 
   // A click on the desktop window is a tap on the screen pixel under it.
-  if (OnPath("xdotool")) {
-    const int x = (kButtonRect.left + 10) * kZoom + 1;
-    const int y = (kButtonRect.top + 10) * kZoom + 1;
-    const std::string click = "xdotool mousemove --window $(xdotool search --sync --pid " +
-                              std::to_string(pid) + " | head -n1) " + std::to_string(x) + " " +
-                              std::to_string(y) + " click 1 >/dev/null 2>&1";
-    EXPECT_EQ(std::system(click.c_str()), 0);
-    long blue = -1;
-    const auto clicked = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < clicked) {
-      blue = CountOnDesktop(dir / "desktop.png", kBlue);
-      if (blue == expected) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Click((kButtonRect.left + 10) * kZoom + 1, (kButtonRect.top + 10) * kZoom + 1);
+  long blue = -1;
+  Eventually([&] { return (blue = Count(Picture(dir / "desktop.png", "root"), kBlue)) == expected; });
+  EXPECT_EQ(blue, expected);
+
+  StopWithSignal();
+}
+
+TEST_F(WindowMode, ALargerWindowCentresTheScreenAndNoGraphicsStackIsLoaded) {
+  constexpr int kZoom = 3;
+  Start(kZoom, 0);  // the button is blue
+
+  // Nothing of a 3D stack is mapped: the plain window surface needs none.
+  {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    ASSERT_TRUE(maps.good());
+    std::set<std::string> graphics;
+    for (std::string line; std::getline(maps, line);) {
+      const std::string file = line.substr(line.rfind(' ') + 1);
+      for (const char* library : {"libGL", "libEGL", "libOpenGL", "libgallium", "mesa", "swrast",
+                                  "_dri.so", "libLLVM", "libvulkan"}) {
+        if (file.find(library) != std::string::npos) graphics.insert(file);
+      }
     }
-    EXPECT_EQ(blue, expected);
+    EXPECT_TRUE(graphics.empty()) << graphics.size() << " mapped, first " << *graphics.begin();
   }
 
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  int status = 0;
-  pid_t done = 0;
-  const auto closed = Clock::now() + std::chrono::seconds(20);
-  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < closed) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The desktop is told the smallest size that still shows the whole screen.
+  if (OnPath("xprop")) {
+    const std::string hints = Output("xprop -id " + window + " WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("minimum size: 720 by 960"), std::string::npos) << hints;
   }
-  if (done == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    FAIL() << "the program did not end after SIGTERM";
-  }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 9);  // the program's own code: closed, not cut short
-  fs::remove_all(dir);
+
+  // Two pixels more each way: the screen grows by a pixel (241 x 321), and the two window
+  // pixels left over make a black border of one around it.
+  ASSERT_EQ(std::system(("xdotool windowsize " + window + " 725 965").c_str()), 0);
+  std::optional<platform::Surface> shot;
+  const bool bordered = Eventually([&] {
+    shot = Picture(dir / "window.png", window);
+    return shot && shot->width == 725 && shot->height == 965 && shot->At(0, 0) == 0 &&
+           shot->At(724, 964) == 0;
+  });
+  EXPECT_TRUE(bordered);
+
+  // Window pixel 300 is screen pixel 99, the button's last column; at no offset it would be
+  // column 100, beside it. The button turns red, drawn one pixel in from each edge.
+  const int left = 1 + kButtonRect.left * kZoom;
+  const int top = 1 + kButtonRect.top * kZoom;
+  const int x = 1 + (kButtonRect.right - 1) * kZoom + (kZoom - 1);
+  ASSERT_EQ(x, 300);
+  Click(x, top + 30);
+  const bool turned = Eventually([&] {
+    shot = Picture(dir / "window.png", window);
+    return shot && shot->width == 725 && shot->At(left, top) == kRed &&
+           shot->At(left - 1, top) != kRed && shot->At(left, top - 1) != kRed &&
+           shot->At(x, top + 30) == kRed && shot->At(x + 1, top + 30) != kRed;
+  });
+  EXPECT_TRUE(turned) << "the click did not reach the button, or it is not drawn centred";
+
+  StopWithSignal();
 }
 
 }  // namespace

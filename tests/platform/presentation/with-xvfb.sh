@@ -24,7 +24,7 @@ trap cleanup EXIT INT TERM
 # Xvfb writes the display number it picked to the given descriptor once it is ready. It is
 # looked for until then, or until Xvfb ends, for at most a generous while (a busy machine
 # can take seconds to start it).
-Xvfb -displayfd 3 -screen 0 480x640x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 deadline=$((SECONDS + 30))
 until [[ -s $work/display ]]; do

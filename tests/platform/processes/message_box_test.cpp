@@ -17,7 +17,7 @@ class HeadlessMessageBox : public testing::Test {
   processes_test::ScopedVariable screen{"TONEWISE_SCREEN", "headless"};
 };
 
-TEST_F(HeadlessMessageBox, PrintsCaptionAndTextOnStderr) {
+TEST_F(HeadlessMessageBox, PrintsCaptionKindAndTextOnStderr) {
   processes_test::CapturedStderr captured;
   EXPECT_EQ(MessageBox(nullptr, "Setup could not complete.\nCheck the files.", "Setup",
                        MB_OK | MB_ICONHAND),
@@ -25,10 +25,12 @@ TEST_F(HeadlessMessageBox, PrintsCaptionAndTextOnStderr) {
   EXPECT_EQ(MessageBox(nullptr, u"Caf\u00e9 ferm\u00e9.", u"Setup", MB_ICONEXCLAMATION), IDOK);
   EXPECT_EQ(MessageBox(nullptr, static_cast<LPCSTR>(nullptr), static_cast<LPCSTR>(nullptr), MB_OK),
             IDOK);
+  EXPECT_EQ(MessageBox(nullptr, "Done.", "Setup", MB_ICONASTERISK), IDOK);
   EXPECT_EQ(captured.Text(),
-            "Setup: Setup could not complete.\nCheck the files.\n"
-            "Setup: Caf\xc3\xa9 ferm\xc3\xa9.\n"
-            "Error: \n");
+            "Setup: error: Setup could not complete.\nCheck the files.\n"
+            "Setup: warning: Caf\xc3\xa9 ferm\xc3\xa9.\n"
+            "Error: \n"
+            "Setup: Done.\n");
 }
 
 TEST(MessageBoxIcon, IconBitsAreOneField) {

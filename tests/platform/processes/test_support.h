@@ -64,6 +64,11 @@ class CapturedStderr {
     Restore();
     return ReadFile(folder / "stderr");
   }
+  // What has been written so far, still capturing (for lines another thread writes).
+  std::string SoFar() {
+    std::fflush(stderr);
+    return ReadFile(folder / "stderr");
+  }
 
  private:
   void Restore() {

@@ -41,7 +41,7 @@ TEST(DialogTemplate, ReadsHeaderFontAndEveryControlForm) {
   const std::vector<std::uint8_t> bytes = ResourceBytes(RT_DIALOG_ID, 101);
   DialogTemplate dialog;
   ASSERT_TRUE(platform::resources::ParseDialogTemplate(bytes.data(), bytes.size(), dialog));
-  EXPECT_EQ(dialog.style, 0x40000040u);
+  EXPECT_EQ(dialog.style, 0x40C00040u);  // WS_CHILD | DS_SETFONT, and WS_CAPTION from CAPTION
   EXPECT_EQ(dialog.exStyle, 0u);
   EXPECT_EQ(dialog.cx, 135);
   EXPECT_EQ(dialog.cy, 177);

@@ -19,15 +19,13 @@ for tool in pulseaudio pactl parec pacat sox; do
 done
 
 hz=${WITH_PULSE_HZ:-440}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=pulse-server.sh
+. "$here/pulse-server.sh"
 pids=()
 runtime=$(mktemp -d)
 cleanup() {
-  # Clients first, the server last, so none of them complains about a lost connection.
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
+  pulse_stop_all
   rm -rf "$runtime"
 }
 trap cleanup EXIT
@@ -39,58 +37,10 @@ chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
 unset PULSE_SERVER
 
-# --exit-idle-time=-1 keeps the server up between clients; without it it leaves after
-# about 20 seconds of nobody connected.
-HOME=$runtime pulseaudio --daemonize=no -n --exit-idle-time=-1 --realtime=no \
-  -L "module-native-protocol-unix auth-anonymous=1" \
-  -L "module-null-sink sink_name=ci_sink rate=48000" >"$runtime/server.log" 2>&1 &
-pids+=($!)
-
-# Each wait is for a condition, with a generous limit: a busy machine can take seconds.
-wait_for() {  # wait_for SECONDS COMMAND...: polls until the command succeeds
-  local limit=$1; shift
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      echo "$0: timed out waiting for: $*" >&2
-      cat "$runtime/server.log" >&2 || true
-      exit 1
-    fi
-    sleep 0.05
-  done
-}
-wait_for 30 pactl info
-
-# The null sink's monitor is what "the default input" records.
-pactl set-default-source ci_sink.monitor
-
-# The null sink renders in blocks of up to two seconds, so a new recorder would wait that
-# long for its first data. A permanent small-latency recorder plus a suspend and resume
-# makes it render in small blocks from now on.
-parec --latency-msec=20 -d ci_sink.monitor >/dev/null 2>&1 &
-pids+=($!)
-wait_for 30 sh -c 'pactl list short source-outputs | grep -q .'
-pactl suspend-sink ci_sink 1
-pactl suspend-sink ci_sink 0
-
-if [ -n "${WITH_PULSE_FILE:-}" ]; then
-  # A recording played over and over instead of the tone.
-  sox -q "$WITH_PULSE_FILE" -t raw -r 48000 -e signed-integer -b 16 -c 1 - repeat 1800 2>/dev/null |
-    pacat --playback -d ci_sink --format=s16le --rate=48000 --channels=1 --latency-msec=20 2>/dev/null &
-  pids+=($!)
-  wait_for 30 sh -c 'pactl list short sink-inputs | grep -q .'
-  hz=0
-elif [ "$hz" != 0 ]; then
-  # An hour of tone at half scale, far longer than any test; stopped at the end.
-  sox -q -n -t raw -r 48000 -e signed-integer -b 16 -c 1 - synth 3600 sine "$hz" vol 0.5 2>/dev/null |
-    pacat --playback -d ci_sink --format=s16le --rate=48000 --channels=1 --latency-msec=20 2>/dev/null &
-  pids+=($!)
-  # The tone is flowing once the sink has an input.
-  wait_for 30 sh -c 'pactl list short sink-inputs | grep -q .'
-fi
+pulse_start "$hz" "${WITH_PULSE_FILE:-}"
+[ -z "${WITH_PULSE_FILE:-}" ] || hz=0
 
 # Under the thread checker, leave out reports from inside the sound server's client library.
-here=$(cd "$(dirname "$0")" && pwd)
 export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$here/tsan-pulse.supp"
 
 status=0

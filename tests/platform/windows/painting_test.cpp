@@ -151,6 +151,32 @@ TEST_F(Painting, DefWindowProcErasesWithTheClassBrush) {
   UnregisterClass(u"TwBlackBackground", TestInstance());
 }
 
+TEST_F(Painting, WhoShowsTheScreenIsHandedWhatChangedSinceTheLastLookOnce) {
+  const auto look = [](RECT& changed, platform::Surface* copy = nullptr) {
+    platform::windows::DrawScreenChanges([&](const platform::Surface& screen, const RECT& r) {
+      changed = r;
+      if (copy != nullptr) *copy = screen;
+    });
+  };
+  HWND a = Top(10, 20, 30, 10);
+  HWND b = Top(100, 200, 20, 20);
+  Pump();
+  RECT changed{};
+  look(changed);  // whatever came before
+  Fill(a);
+  Fill(b);
+  platform::Surface copy;
+  look(changed, &copy);
+  EXPECT_EQ(changed.left, 10);
+  EXPECT_EQ(changed.top, 20);
+  EXPECT_EQ(changed.right, 120);
+  EXPECT_EQ(changed.bottom, 220);
+  EXPECT_EQ(copy.At(10, 20), kBlack);
+  EXPECT_EQ(copy.At(119, 219), kBlack);
+  look(changed);
+  EXPECT_TRUE(changed.right <= changed.left || changed.bottom <= changed.top) << "told twice";
+}
+
 TEST_F(Painting, WindowDCsAreClippedToWhatTheWindowShows) {
   HWND parent = Top(100, 100, 60, 60);
   HWND lower = Child(parent, 1, 0, 0, 30, 30);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "analysis/spectrum_analyser.h"
+#include "host/audio_source.h"
 #include "ratio_reporter.h"
-#include "platform/audio_source.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "capture/capture_engine.h"
+#include "host/wavein.h"
 #include "platform/wavein.h"
 #include "platform/windows.h"
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/drawing.h"
 #include "platform/gdi.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "framework/application.h"
 #include "framework/dialog.h"
 #include "framework/frame_window.h"
+#include "host/shell.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
 #include "platform/shell.h"

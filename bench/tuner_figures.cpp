@@ -34,7 +34,9 @@
 #include <vector>
 
 #include "app/tuner_app.h"
-#include "platform/test_hooks.h"
+#include "host/test_hooks.h"
+#include "host/wavein.h"
+#include "host/windows.h"
 #include "platform/wavein.h"
 #include "platform/windows.h"
 #include "private_home.h"
@@ -50,14 +52,12 @@ using Clock = std::chrono::steady_clock;
 // The binary measured: the one built beside, or another build's (to compare two).
 const char* g_tuner = TONEWISE_BINARY;
 
-fs::path MakeHome() {
-  const fs::path home = private_home::Make("tw-figures");
-  if (home.empty()) return {};
-  private_home::Use(home);
+// Headless, in a home of its own.
+void UseHome(test_support::PrivateHome& home) {
+  home.Use();
   setenv("TONEWISE_SCREEN", "headless", 1);
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  return home;
 }
 
 // Runs the tuner with `script` on the demo input; the child's processor seconds and peak
@@ -317,13 +317,12 @@ int main(int argc, char** argv) {
   // tw_tuner_figures [SECONDS [TUNER_BINARY]]
   const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
   if (argc > 2) g_tuner = argv[2];
-  const fs::path home = MakeHome();
-  if (home.empty()) return 1;
-  ShareAndMemory(home, seconds);
-  WindowShareAndMemory(home, seconds);
-  FirstFullPaint(home, 5);
+  test_support::PrivateHome home("tw-figures");
+  if (!home.Valid()) return 1;
+  UseHome(home);
+  ShareAndMemory(home.Root(), seconds);
+  WindowShareAndMemory(home.Root(), seconds);
+  FirstFullPaint(home.Root(), 5);
   CompletionToDisplay(60);
-  std::error_code ignored;
-  fs::remove_all(home, ignored);
   return 0;
 }

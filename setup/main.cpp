@@ -1,6 +1,6 @@
 // tonewise-setup: starts the application manager with the "Setup.ini" beside this program.
 #include "framework/application.h"
-#include "platform/host.h"
+#include "host/run_program.h"
 #include "setup_app.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/memory.h"
 #include "platform/memory.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/reading.h"
+#include "host/memory.h"
 #include "platform/memory.h"
 
 namespace {

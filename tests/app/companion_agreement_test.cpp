@@ -20,10 +20,11 @@
 #include "app/tuner_app.h"
 #include "display/note_arithmetic.h"
 #include "display/tuner_display.h"
-#include "platform/audio_source.h"
+#include "host/audio_source.h"
+#include "host/test_hooks.h"
+#include "host/wavein.h"
 #include "platform/controls.h"
 #include "platform/registry.h"
-#include "platform/test_hooks.h"
 #include "platform/wavein.h"
 #include "platform/windows.h"
 #include "private_home.h"
@@ -108,16 +109,13 @@ int CommonestValue(const std::vector<QuarterSecond>& quarters) {
 class CompanionAgreement : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    home = private_home::Make("tw-agree");
-    ASSERT_FALSE(home.empty());
-    private_home::Use(home);
+    home = std::make_unique<test_support::PrivateHome>("tw-agree");
+    ASSERT_TRUE(home->Valid());
+    home->Use();
     setenv("TONEWISE_SCREEN", "headless", 1);
     unsetenv("TONEWISE_SCREEN_SIZE");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(home, ignored);
-  }
+  void TearDown() override { home.reset(); }
 
   void StoreTrigger(DWORD value) {
     HKEY key = nullptr;
@@ -130,12 +128,12 @@ class CompanionAgreement : public ::testing::TestWithParam<bool> {
     RegCloseKey(key);
   }
 
-  fs::path home;
+  std::unique_ptr<test_support::PrivateHome> home;
 };
 
 TEST_P(CompanionAgreement, TheTunerShowsWhatTheCompanionReportsForEachQuarterSecond) {
   const std::vector<std::uint8_t> sound = Sound();
-  const fs::path file = home / "sound.wav";
+  const fs::path file = home->Root() / "sound.wav";
   ASSERT_TRUE(test_wave::WriteSamples(file, sound));
   // The tuner's trigger on a first start, or one stored where readings sit right on it.
   const bool onTheEdge = GetParam();

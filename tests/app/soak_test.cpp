@@ -17,9 +17,10 @@
 
 #include "app/tuner_app.h"
 #include "capture/capture_engine.h"
+#include "host/drawing.h"
+#include "host/kernel_object.h"
+#include "host/test_hooks.h"
 #include "platform/gdi.h"
-#include "platform/kernel_object.h"
-#include "platform/test_hooks.h"
 #include "platform/windows.h"
 #include "private_home.h"
 
@@ -74,9 +75,9 @@ constexpr bool kHeapIsMeasurable = true;
 #endif
 
 TEST(Soak, FiveMinutesOnTheDemoGrowNothingAndKeepTheReadingsPace) {
-  const fs::path home = private_home::Make("tw-soak");
-  ASSERT_FALSE(home.empty());
-  private_home::Use(home);
+  test_support::PrivateHome home("tw-soak");
+  ASSERT_TRUE(home.Valid());
+  home.Use();
   setenv("TONEWISE_SCREEN", "headless", 1);
   setenv("TONEWISE_AUDIO", "demo", 1);
 
@@ -132,8 +133,6 @@ TEST(Soak, FiveMinutesOnTheDemoGrowNothingAndKeepTheReadingsPace) {
 
   ASSERT_TRUE(program.Key("ctrl+q"));
   EXPECT_EQ(program.WaitForExit(), 0);
-  std::error_code ignored;
-  fs::remove_all(home, ignored);
 }
 
 }  // namespace

@@ -21,11 +21,12 @@
 #include "app/tuner_app.h"
 #include "capture/capture_engine.h"
 #include "display/tuner_display.h"
+#include "host/notify.h"
+#include "host/peers.h"
+#include "host/test_hooks.h"
 #include "platform/controls.h"
 #include "platform/notify.h"
-#include "platform/peers.h"
 #include "platform/registry.h"
-#include "platform/test_hooks.h"
 #include "platform/windows.h"
 #include "private_home.h"
 #include "test_wave.h"
@@ -47,17 +48,16 @@ std::string Text(HWND window) {
 class Tuner : public ::testing::Test {
  protected:
   void SetUp() override {
-    home = private_home::Make("tw-app");
-    ASSERT_FALSE(home.empty());
-    private_home::Use(home);
+    home = std::make_unique<test_support::PrivateHome>("tw-app");
+    ASSERT_TRUE(home->Valid());
+    home->Use();
     setenv("TONEWISE_SCREEN", "headless", 1);
     setenv("TONEWISE_AUDIO", "none", 1);
     unsetenv("TONEWISE_SCREEN_SIZE");
   }
   void TearDown() override {
     program.reset();
-    std::error_code ignored;
-    fs::remove_all(home, ignored);
+    home.reset();
   }
 
   void Start(bool manualTime = true) {
@@ -130,7 +130,7 @@ class Tuner : public ::testing::Test {
     EXPECT_EQ(*code, 0);
   }
 
-  fs::path home;
+  std::unique_ptr<test_support::PrivateHome> home;
   std::unique_ptr<Program> program;
 };
 
@@ -290,7 +290,7 @@ TEST_F(Readings, StatusTextIsTheNumberedStringOrNothing) {
 // created. The tuner still runs on the default trigger, quits cleanly, and leaves the file
 // as it found it.
 TEST_F(Tuner, RunsOnDefaultsWhenTheSettingsKeyCannotBeOpenedOrCreated) {
-  const fs::path blocker = home / "config" / "tonewise";
+  const fs::path blocker = home->Settings();
   { std::ofstream(blocker) << "not a folder\n"; }
   ASSERT_TRUE(fs::is_regular_file(blocker));
   Start();
@@ -535,8 +535,8 @@ class LayoutRun : public Tuner {
                  static_cast<long>(build.left - box.left), static_cast<long>(web.left - box.left),
                  static_cast<long>(logo.right - box.left), static_cast<long>(logo.bottom - box.top),
                  static_cast<long>(logo.top - box.top));
-    std::error_code ignored;  // the child leaves no home behind
-    fs::remove_all(run.home, ignored);
+    std::error_code ignored;  // the child leaves no home behind (exit runs no destructors)
+    fs::remove_all(run.home->Root(), ignored);
     std::exit(0);
   }
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/memory.h"
 #include "platform/kernel.h"
 #include "platform/memory.h"
 

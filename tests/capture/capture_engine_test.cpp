@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/memory.h"
+#include "host/wavein.h"
 #include "platform/kernel.h"
 #include "platform/memory.h"
 #include "platform/wavein.h"

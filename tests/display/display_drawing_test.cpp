@@ -8,7 +8,8 @@
 #include <string>
 
 #include "display_fixture.h"
-#include "platform/clock.h"
+#include "host/clock.h"
+#include "host/windows.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/windows.h"

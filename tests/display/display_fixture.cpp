@@ -4,7 +4,9 @@
 #include <map>
 #include <sstream>
 
-#include "platform/clock.h"
+#include "host/clock.h"
+#include "host/drawing.h"
+#include "host/windows.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/windows.h"

@@ -11,7 +11,7 @@
 
 #include "display/tuner_display.h"
 #include "framework/application.h"
-#include "platform/surface.h"
+#include "host/surface.h"
 #include "platform/types.h"
 
 namespace display_test {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display_fixture.h"
-#include "platform/clock.h"
+#include "host/clock.h"
 #include "platform/windows.h"
 
 namespace display_test {

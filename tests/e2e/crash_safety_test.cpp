@@ -27,6 +27,7 @@
 
 #include "folder_watch.h"
 #include "platform/registry.h"
+#include "private_home.h"
 #include "reg_file_format.h"
 #include "spawned_program.h"
 
@@ -148,20 +149,17 @@ std::optional<DWORD> QueryDword(const char* keyPath, const char* name) {
 class CrashSafety : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tw-crash-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
-    config = root + "/config";
-    runtime = root + "/runtime";
-    folder = config + "/tonewise";
+    home = std::make_unique<test_support::PrivateHome>("tw-crash");
+    ASSERT_TRUE(home->Valid());
+    home->Use();
+    root = home->Root().string();
+    config = home->Config().string();
+    runtime = home->Run().string();
+    folder = home->Settings().string();
     store = folder + "/user.reg";
     log = root + "/programs.log";
     fs::create_directories(folder);
-    fs::create_directories(runtime);
     ::chmod(folder.c_str(), 0700);
-    ::chmod(runtime.c_str(), 0700);
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfigHome = old;
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
 
     const int seed = EnvInt("TONEWISE_CRASH_SEED", kDefaultSeed);
     random.seed(static_cast<unsigned>(seed));
@@ -170,18 +168,12 @@ class CrashSafety : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (savedConfigHome) {
-      ::setenv("XDG_CONFIG_HOME", savedConfigHome->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CONFIG_HOME");
-    }
     if (HasFailure()) {
       std::printf("kept %s for a look; the programs' output ends with:\n%s\n", root.c_str(),
                   LogTail().c_str());
-      return;
+      home->Keep();
     }
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    home.reset();
   }
 
   std::string LogTail() const {
@@ -235,8 +227,8 @@ class CrashSafety : public ::testing::Test {
     return std::string();
   }
 
+  std::unique_ptr<test_support::PrivateHome> home;
   std::string root, config, runtime, folder, store, log;
-  std::optional<std::string> savedConfigHome;
   std::mt19937 random;
 };
 

@@ -67,17 +67,17 @@ class TunerBinary : public ::testing::Test {
   }
 
   void SetUp() override {
-    home = private_home::Make("tw-e2e");
-    ASSERT_FALSE(home.empty());
-    fs::create_directories(home / "shots");
+    home = std::make_unique<test_support::PrivateHome>("tw-e2e");
+    ASSERT_TRUE(home->Valid());
+    fs::create_directories(home->Root() / "shots");
   }
   void TearDown() override {
     for (pid_t pid : started) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
-    std::error_code ignored;
-    if (!HasFailure()) fs::remove_all(home, ignored);
+    if (HasFailure()) home->Keep();
+    home.reset();
   }
 
   // The binary with a private home, no display, the given input and host script.
@@ -92,12 +92,11 @@ class TunerBinary : public ::testing::Test {
     env.erase("DISPLAY");
     env.erase("WAYLAND_DISPLAY");
     env.erase("TONEWISE_SCRIPT");
-    env["XDG_CONFIG_HOME"] = (home / "config").string();
-    env["XDG_RUNTIME_DIR"] = (home / "run").string();
+    for (const auto& [name, value] : home->Variables()) env[name] = value;
     env["TONEWISE_SCREEN"] = "headless";
     env["TONEWISE_AUDIO"] = audio;
     if (!script.empty()) {
-      const fs::path path = home / ("script-" + std::to_string(started.size()) + ".txt");
+      const fs::path path = home->Root() / ("script-" + std::to_string(started.size()) + ".txt");
       std::ofstream(path) << script;
       env["TONEWISE_SCRIPT"] = path.string();
     }
@@ -138,7 +137,7 @@ class TunerBinary : public ::testing::Test {
     return std::nullopt;
   }
 
-  fs::path Shot(const std::string& name) const { return home / "shots" / (name + ".png"); }
+  fs::path Shot(const std::string& name) const { return home->Root() / "shots" / (name + ".png"); }
   std::string ShotCommand(const std::string& name) const {
     return "shot " + Shot(name).string() + "\n";
   }
@@ -161,7 +160,7 @@ class TunerBinary : public ::testing::Test {
     std::string script = prefix;
     for (int i = 0; i < kPictures; ++i) {
       script += "until 1000 changed\n" + ShotCommand("watch-" + std::to_string(i)) +
-                "until 60000 file " + (home / ("read-" + std::to_string(i))).string() + "\n";
+                "until 60000 file " + (home->Root() / ("read-" + std::to_string(i))).string() + "\n";
     }
     script += "close\n";
     const pid_t pid = LaunchTuner(audio, script);
@@ -184,7 +183,7 @@ class TunerBinary : public ::testing::Test {
         kill(pid, SIGTERM);
         break;
       }
-      std::ofstream(home / ("read-" + std::to_string(i))) << "read\n";
+      std::ofstream(home->Root() / ("read-" + std::to_string(i))) << "read\n";
     }
     exit = WaitForExit(pid);
     return seen;
@@ -192,23 +191,23 @@ class TunerBinary : public ::testing::Test {
 
   // "Trigger" as the registry file holds it: its type word and value, from the text.
   std::string StoredTrigger() const {
-    const std::string text = ReadFile(home / "config" / "tonewise" / "user.reg");
+    const std::string text = ReadFile(home->Settings() / "user.reg");
     const std::size_t at = text.find("\"Trigger\"=");
     if (at == std::string::npos) return "";
     const std::size_t end = text.find('\n', at);
     return text.substr(at + 10, end == std::string::npos ? std::string::npos : end - at - 10);
   }
   void StoreTrigger(const std::string& value) const {
-    fs::create_directories(home / "config" / "tonewise");
-    std::ofstream(home / "config" / "tonewise" / "user.reg")
+    fs::create_directories(home->Settings());
+    std::ofstream(home->Settings() / "user.reg")
         << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brightmoor\\Tonewise\\1.0]\n"
         << "\"Trigger\"=" << value << "\n";
   }
   bool RegisteredForWakeup() const {
-    return ReadFile(home / "config" / "tonewise" / "wakeup").find("tonewise") != std::string::npos;
+    return ReadFile(home->Settings() / "wakeup").find("tonewise") != std::string::npos;
   }
 
-  fs::path home;
+  std::unique_ptr<test_support::PrivateHome> home;
   std::vector<pid_t> started;
 };
 
@@ -219,14 +218,14 @@ std::string Dword(int value) {
 }
 
 TEST_F(TunerBinary, StartsMeasuringAndShowsAVibratoAAsA4) {
-  ASSERT_TRUE(test_wave::WriteTone(home / "a440.wav", 20, 440.0, 4.0, 100));
+  ASSERT_TRUE(test_wave::WriteTone(home->Root() / "a440.wav", 20, 440.0, 4.0, 100));
   std::string script;
   for (int i = 0; i < 40; ++i) script += "wait 50\n" + ShotCommand("start-" + std::to_string(100 + i));
   script += kUntilMeasuring;
   // Measuring, the display settles on the tone: A4, its needle at the middle.
   std::optional<int> exit;
   const std::vector<TunerReading> watched = WatchUntil(
-      "file:" + (home / "a440.wav").string(), script,
+      "file:" + (home->Root() / "a440.wav").string(), script,
       [](const std::vector<TunerReading>& seen) {
         const TunerReading& r = seen.back();
         return r.noteShown && r.letter == 'A' && r.octave == 4 && r.needleShown &&
@@ -272,8 +271,9 @@ TEST_F(TunerBinary, StartsMeasuringAndShowsAVibratoAAsA4) {
 }
 
 TEST_F(TunerBinary, QuietInputMovesOnlyTheMeterUntilTheTriggerIsDraggedDown) {
-  ASSERT_TRUE(test_wave::WriteTone(home / "quiet.wav", 20, 440.0, 4.0, kQuietAmplitude, kQuietNoise));
-  const std::string audio = "file:" + (home / "quiet.wav").string();
+  ASSERT_TRUE(test_wave::WriteTone(home->Root() / "quiet.wav", 20, 440.0, 4.0, kQuietAmplitude,
+                                   kQuietNoise));
+  const std::string audio = "file:" + (home->Root() / "quiet.wav").string();
   // Measuring until the meter has stood above 0 in forty pictures (each reading changes the
   // screen a few times, so a dozen readings or more): none of them shows a note.
   constexpr int kReadings = 40;
@@ -305,7 +305,7 @@ TEST_F(TunerBinary, QuietInputMovesOnlyTheMeterUntilTheTriggerIsDraggedDown) {
                            std::to_string(y) + " 0 " + std::to_string(y) + "\n";
   for (int i = 0; fs::exists(Shot("watch-" + std::to_string(i))); ++i) {
     fs::remove(Shot("watch-" + std::to_string(i)));
-    fs::remove(home / ("read-" + std::to_string(i)));
+    fs::remove(home->Root() / ("read-" + std::to_string(i)));
   }
   const std::vector<TunerReading> opened = WatchUntil(
       audio, kUntilMeasuring + drag,
@@ -334,7 +334,7 @@ TEST_F(TunerBinary, StoredTriggerIsShownClampedAndWrittenBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
-    fs::remove_all(home / "config");
+    fs::remove_all(home->Config());
     if (c.stored[0] != 0) StoreTrigger(c.stored);
     const pid_t pid = LaunchTuner("none", kUntilStandby + ShotCommand("trigger") + "close\n");
     ASSERT_GT(pid, 0);
@@ -345,8 +345,8 @@ TEST_F(TunerBinary, StoredTriggerIsShownClampedAndWrittenBack) {
 }
 
 TEST_F(TunerBinary, HelpKeyStartsOneViewerPerPress) {
-  const fs::path log = home / "help.log";
-  const fs::path viewer = home / "viewer.sh";
+  const fs::path log = home->Root() / "help.log";
+  const fs::path viewer = home->Root() / "viewer.sh";
   std::ofstream(viewer) << "#!/bin/sh\necho \"$1\" >> " << log.string() << "\n";
   fs::permissions(viewer, fs::perms::owner_all);
   const pid_t pid = LaunchTuner("none", "key f1\nkey f1\nclose\n", {},
@@ -369,7 +369,7 @@ TEST_F(TunerBinary, HelpKeyStartsOneViewerPerPress) {
   const std::string help{std::istreambuf_iterator<char>(original), {}};
   ASSERT_FALSE(help.empty());
   for (const std::string& line : lines) {
-    EXPECT_EQ(fs::path(line), home / "run/tonewise/help/BrightmoorTonewise.html");
+    EXPECT_EQ(fs::path(line), home->Root() / "run/tonewise/help/BrightmoorTonewise.html");
     std::ifstream document(line);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(document), {}), help) << line;
   }
@@ -411,7 +411,7 @@ TEST_F(TunerBinary, SecondStartExitsAndTheWakeUpEventSwitchesTheRunningTunerOff)
 // The wake-up start sends Off to whatever screen is in front. The About box ignores it: the
 // tuner stays switched on and measures again once the box is closed.
 TEST_F(TunerBinary, WakeUpWhileAboutIsOpenLeavesTheTunerSwitchedOn) {
-  const fs::path woken = home / "woken";
+  const fs::path woken = home->Root() / "woken";
   const std::string script = kUntilMeasuring + "key ctrl+a\n" +
                              "until 60000 item 1012 About Tonewise\n" + ShotCommand("about") +
                              "until 120000 file " + woken.string() + "\n" +

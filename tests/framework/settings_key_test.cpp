@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/memory.h"
+#include "host/utf.h"
 #include "platform/memory.h"
 #include "platform/wide_string_runtime.h"
+#include "private_home.h"
 
 namespace {
 
@@ -20,21 +20,8 @@ constexpr const WCHAR* kTunerPath = u"Software\\Brightmoor\\Tonewise\\1.0";
 class SettingsKeyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tw-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    base = pattern;
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfigHome = old;
-    ::setenv("XDG_CONFIG_HOME", base.c_str(), 1);
-  }
-  void TearDown() override {
-    if (savedConfigHome) {
-      ::setenv("XDG_CONFIG_HOME", savedConfigHome->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CONFIG_HOME");
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(base, ignored);
+    ASSERT_TRUE(home.Valid());
+    home.Use();
   }
 
   // A key made and filled straight through the registry calls, then closed.
@@ -65,8 +52,7 @@ class SettingsKeyTest : public ::testing::Test {
     return true;
   }
 
-  std::string base;
-  std::optional<std::string> savedConfigHome;
+  test_support::PrivateHome home{"tw-settings"};
 };
 
 TEST_F(SettingsKeyTest, OpenCreatesOnlyWhenAskedAndAFailureKeepsTheHeldKey) {

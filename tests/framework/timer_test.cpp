@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
 

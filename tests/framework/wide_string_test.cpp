@@ -14,11 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "host/kernel.h"
+#include "host/memory.h"
+#include "host/utf.h"
 #include "platform/kernel.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/wide_string_runtime.h"
 #include "platform/windows.h"
+#include "private_home.h"
 
 namespace {
 
@@ -234,9 +238,9 @@ std::filesystem::path LongFolder(const std::filesystem::path& root) {
 // A copy of this test program installed under a long path runs the test above there: the
 // path it reads must be its whole real path, not one cut at some fixed length.
 TEST(WideString, LoadModulePathReadsAPathOfAnyLength) {
-  std::string root = "/tmp/tw-module-path-XXXXXX";
-  ASSERT_NE(mkdtemp(root.data()), nullptr);
-  const std::filesystem::path folder = LongFolder(root);
+  const test_support::TempFolder temp("tw-module-path");
+  ASSERT_TRUE(temp.Valid());
+  const std::filesystem::path folder = LongFolder(temp.Path());
   const std::filesystem::path copy = folder / "tw_framework_tests";
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(std::filesystem::read_symlink("/proc/self/exe"), copy);
@@ -249,7 +253,6 @@ TEST(WideString, LoadModulePathReadsAPathOfAnyLength) {
   ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  std::filesystem::remove_all(root);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy read a different path than its own";
 }

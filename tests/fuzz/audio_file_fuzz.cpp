@@ -14,7 +14,7 @@
 
 #include "fuzz_check.h"
 #include "app/reading_path.h"
-#include "platform/audio_source.h"
+#include "host/audio_source.h"
 #include "sound_stream.h"
 
 namespace {

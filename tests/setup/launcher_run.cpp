@@ -1,11 +1,6 @@
 #include "launcher_run.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,55 +13,11 @@ namespace fs = std::filesystem;
 namespace setup_test {
 
 TempTree::TempTree() {
-  std::string pattern = (fs::temp_directory_path() / "tw-setup-XXXXXX").string();
-  // The launcher reports its real path, so the tree is named by its real path as well.
-  if (mkdtemp(pattern.data()) != nullptr) root = fs::canonical(pattern).string();
-  fs::create_directories(Home());
-  fs::create_directories(root + "/run");
-  chmod((root + "/run").c_str(), 0700);
-}
-
-TempTree::~TempTree() {
-  std::error_code ignored;
-  if (!root.empty()) fs::remove_all(root, ignored);
+  if (home.Valid()) root = fs::canonical(home.Root()).string();
 }
 
 Result TempTree::Run(const std::vector<std::string>& arguments) const {
-  const std::string out = root + "/stdout";
-  const std::string err = root + "/stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> argv = arguments;
-  std::vector<char*> argp;
-  for (auto& a : argv) argp.push_back(a.data());
-  argp.push_back(nullptr);
-  std::vector<std::string> env{"HOME=" + Home(), "XDG_CONFIG_HOME=" + Config(),
-                               "XDG_RUNTIME_DIR=" + root + "/run", "TONEWISE_SCREEN=headless",
-                               "PATH=/usr/bin:/bin"};
-  // A sanitizer build needs its options in the child too.
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-  }
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  Result result;
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    result.err = "cannot start " + argv[0];
-    return result;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadFile(out);
-  result.err = ReadFile(err);
-  return result;
+  return home.Run(arguments, {"TONEWISE_SCREEN=headless"});
 }
 
 std::string ReadFile(const std::string& path) {

@@ -7,30 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "private_home.h"
+
 namespace setup_test {
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Result = test_support::Finished;
 
+// A private home, named by its real path, since the launcher reports its own real path.
 class TempTree {
  public:
   TempTree();
-  ~TempTree();
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
 
   const std::string& Root() const { return root; }
   std::string Home() const { return root + "/home"; }
   std::string Config() const { return root + "/config"; }
+  // Points this process at the tree until the tree goes.
+  void Use() { home.Use(); }
 
   // Runs `argv` with a clean environment pointing into this tree, the screen headless;
   // waits for it and collects its output.
   Result Run(const std::vector<std::string>& argv) const;
 
  private:
+  test_support::PrivateHome home{"tw-setup"};
   std::string root;
 };
 

@@ -26,8 +26,7 @@ constexpr const char* kNoManager =
 
 class LauncherTest : public testing::Test {
  public:
-  void SetUp() override { setenv("XDG_CONFIG_HOME", tree.Config().c_str(), 1); }
-  void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+  void SetUp() override { tree.Use(); }
 
   // A value of the manager's key (null name: the default value, where the launcher looks).
   void StoreManagerValue(const char* name, DWORD type, const void* data, DWORD size) {

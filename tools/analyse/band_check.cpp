@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "app/reading_path.h"
-#include "platform/audio_source.h"
+#include "host/audio_source.h"
 
 namespace {
 

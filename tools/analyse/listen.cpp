@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "capture/capture_engine.h"
-#include "platform/clock.h"
+#include "host/clock.h"
 #include "platform/windows.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "app/reading_path.h"
+#include "host/audio_source.h"
 #include "intonation_report.h"
 #include "line_printer.h"
 #include "listen.h"
-#include "platform/audio_source.h"
 #include "sound_stream.h"
 
 namespace {

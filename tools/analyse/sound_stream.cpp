@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/audio_source.h"
+#include "host/audio_source.h"
 
 namespace {
 // The recorder's silence is 128; one step either side is the noise of a quiet input.

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "analysis/spectrum_analyser.h"
-#include "platform/audio_source.h"
+#include "host/audio_source.h"
 
 void AccuracyCounts::Add(const AccuracyCounts& other) {
   buffers += other.buffers;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/notify.h"
+#include "host/wavein.h"
 #include "platform/notify.h"
 #include "platform/wavein.h"
 #include "wakeup_launcher.h"

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/notify.h"
 #include "platform/notify.h"
 
 extern char** environ;

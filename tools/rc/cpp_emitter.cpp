@@ -20,7 +20,7 @@ std::string EmitCpp(const std::vector<Resource>& resources, const std::string& s
   const std::string name = std::filesystem::path(scriptName).filename().string();
   std::string out;
   out += "// Resources of " + name + ", compiled by tw-rc. Generated: edit the script instead.\n";
-  out += "#include <cstddef>\n#include <cstdint>\n\n#include \"platform/resources.h\"\n\n";
+  out += "#include <cstddef>\n#include <cstdint>\n\n#include \"host/resources.h\"\n\n";
   out += "namespace {\n\n";
   for (std::size_t i = 0; i < resources.size(); ++i) {
     const Resource& resource = resources[i];

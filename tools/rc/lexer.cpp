@@ -4,7 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "utf.h"
+#include "host/utf.h"
+
 
 namespace rc {
 namespace {
@@ -304,7 +305,7 @@ bool Lexer::ReadString(Token& out, Diagnostics& diagnostics) {
   std::string bytes;
   auto flushWide = [&]() {
     std::u16string units;
-    if (!Utf8ToUtf16(bytes, units)) return false;
+    if (!platform::Utf8ToUtf16(bytes, units)) return false;
     out.wideText += units;
     bytes.clear();
     return true;
@@ -334,7 +335,7 @@ bool Lexer::ReadString(Token& out, Diagnostics& diagnostics) {
     if (!flushWide()) return diagnostics.Error(out.where, "string is not valid UTF-8");
     return true;
   }
-  out.validText = Utf8ToUtf16(bytes, out.wideText);
+  out.validText = platform::Utf8ToUtf16(bytes, out.wideText);
   out.text = std::move(bytes);
   return true;
 }

@@ -17,9 +17,9 @@
 #include "display/segment_row.h"
 #include "display/tuner_display.h"
 #include "framework/drawing_resources.h"
+#include "host/surface.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
-#include "platform/surface.h"
 #include "platform/wide_string_runtime.h"
 
 namespace screen {

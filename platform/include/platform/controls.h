@@ -178,11 +178,3 @@ constexpr WORD TB_THUMBTRACK = 5;
 constexpr WORD TB_TOP = 6;
 constexpr WORD TB_BOTTOM = 7;
 constexpr WORD TB_ENDTRACK = 8;
-
-namespace platform::controls {
-
-// Registers every built-in control class as a system class. Runs by itself at start-up;
-// calling it again does nothing. True when the classes are there.
-bool RegisterControlClasses();
-
-}  // namespace platform::controls

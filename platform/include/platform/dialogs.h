@@ -90,10 +90,3 @@ HWND GetNextDlgTabItem(HWND hDlg, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND hDlg, HWND control, BOOL previous);
 
 LRESULT SendDlgItemMessage(HWND hDlg, int id, UINT message, WPARAM wParam, LPARAM lParam);
-
-namespace platform::dialogs {
-
-// The name of the dialog class ("#32770").
-inline constexpr const WCHAR* kDialogClassName = u"#32770";
-
-}  // namespace platform::dialogs

@@ -1,17 +1,13 @@
 #pragma once
 // Drawing: device contexts, bitmaps, brushes, pens, fonts, text, icons and image lists,
-// with the handheld's names and numbers. Pixels are 32-bit surfaces (see surface.h);
+// with the handheld's names and numbers. Pixels are 32-bit surfaces (see host/surface.h);
 // colours at the call boundary are COLORREF (0x00BBGGRR).
 //
 // Every handle is checked: a null or stale one makes the call fail with its error result.
 // GetDC / ReleaseDC / BeginPaint belong to the window system, which makes its DCs with
-// platform::drawing::CreateTargetDC (drawing_target.h) and frees them with DeleteDC.
+// platform::drawing::CreateTargetDC (host/drawing.h) and frees them with DeleteDC.
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "platform/drawing_target.h"
-#include "platform/surface.h"
 #include "platform/types.h"
 
 // The drawing handles form one family: any of them converts to HGDIOBJ, and an HGDIOBJ
@@ -206,30 +202,3 @@ int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT style);
 BOOL ImageList_Destroy(HIMAGELIST list);
-
-namespace platform::drawing {
-
-// Host side: the pixels behind a DC (its target surface, or the bitmap selected into a
-// memory DC) and behind a bitmap; null for unknown handles.
-const Surface* SurfaceOfDC(HDC hdc);
-const Surface* SurfaceOfBitmap(HBITMAP bitmap);
-// A new 32-bit bitmap holding a copy of `pixels`.
-HBITMAP CreateBitmapFromSurface(const Surface& pixels);
-// An icon's pixels with its opacity in the top byte (0 = transparent, 255 = opaque).
-bool IconImage(HICON icon, Surface* argb);
-
-// Writes an 8-bit RGB PNG; false when the file cannot be written.
-bool SavePng(const Surface& surface, const std::string& path);
-
-// Where fonts are looked for, first match wins: "tahoma.ttf" / "tahomabd.ttf", then
-// "DejaVuSans.ttf" / "DejaVuSans-Bold.ttf". Fonts created later use the new list; tests
-// point it at an empty folder to check that text works without any font file.
-void SetFontDirectories(const std::vector<std::string>& directories);
-std::vector<std::string> DefaultFontDirectories();
-
-// How many drawing objects (stock ones included) and device contexts exist now: a long run
-// whose counts grow leaks them.
-std::size_t LiveObjectCount();
-std::size_t LiveDeviceContextCount();
-
-}  // namespace platform::drawing

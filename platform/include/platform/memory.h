@@ -1,7 +1,8 @@
 #pragma once
 // The run-time library's heap: malloc, realloc and free with their C contracts
 // (a failed Reallocate returns null and keeps the old block). Everything the program
-// allocates as a plain block goes through here, so tests can make allocation fail.
+// allocates as a plain block goes through here, so tests can make allocation fail
+// (host/memory.h).
 #include <cstddef>
 
 namespace platform {
@@ -9,10 +10,5 @@ namespace platform {
 void* Malloc(std::size_t size);
 void* Realloc(void* block, std::size_t size);
 void Free(void* block);
-
-// Test hook: after `successes` more successful allocations on this thread, every further
-// Malloc/Realloc on this thread fails until StopFailingAllocations. Negative means never.
-void FailAllocationsAfter(int successes);
-void StopFailingAllocations();
 
 }  // namespace platform

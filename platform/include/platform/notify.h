@@ -3,9 +3,6 @@
 // $XDG_CONFIG_HOME/tonewise/wakeup (~/.config when the variable is unset), one full path a
 // line; `tonewise-host wakeup` raises the event and starts each registered program with
 // the single argument "AppRunAfterWakeup".
-#include <string>
-#include <vector>
-
 #include "platform/types.h"
 
 constexpr LONG NOTIFICATION_EVENT_NONE = 0;
@@ -18,15 +15,3 @@ constexpr LONG NOTIFICATION_EVENT_WAKEUP = 11;
 // file error) when the file cannot be written. The file is replaced atomically under a
 // lock shared with other programs.
 BOOL CeRunAppAtEvent(LPCWSTR appName, LONG whichEvent);
-
-namespace platform::notify {
-
-// What a program started by the wake-up event finds as its command line.
-inline constexpr char kWakeupArgument[] = "AppRunAfterWakeup";
-
-// The registration file's path; empty when there is no home folder to be found.
-std::string WakeupFilePath();
-// The registered paths in file order; empty when there are none or the file is missing.
-std::vector<std::string> WakeupRegistrations();
-
-}  // namespace platform::notify

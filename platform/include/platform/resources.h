@@ -3,7 +3,7 @@
 // linked into the program (see tools/rc), and served by the handheld's resource calls.
 // Formats are the handheld's binary ones: dialog templates, string blocks of 16, accelerator
 // tables, DIB bitmaps (BMP without its file header), icon groups and icons, menus, RCDATA.
-// resource_formats.h reads the structured ones.
+// host/resource_formats.h reads the structured ones.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -36,35 +36,17 @@ inline constexpr IntResourceType RT_ACCELERATOR{RT_ACCELERATOR_ID};
 inline constexpr IntResourceType RT_RCDATA{RT_RCDATA_ID};
 inline constexpr IntResourceType RT_GROUP_ICON{RT_GROUP_ICON_ID};
 
-namespace platform::resources {
-
-// One compiled resource: its type and integer id and its bytes. Only integer ids and
-// types are used by the programs.
-struct Entry {
-  WORD type;
-  WORD id;
-  const std::uint8_t* data;
-  std::size_t size;
+// One accelerator as the handheld's calls see it (the resource stores each in 8 bytes).
+struct ACCEL {
+  BYTE fVirt;  // FVIRTKEY, FSHIFT, FCONTROL, FALT, FNOINVERT
+  WORD key;    // virtual key with FVIRTKEY, else a character code
+  WORD cmd;    // command id sent with WM_COMMAND
 };
-
-// Called by the code the resource compiler generates (from a static initialiser): makes
-// `entries` the resources of this program's module. The array must live for the whole
-// run; a later call replaces the earlier module, and handles found in it stop working.
-void RegisterModule(const Entry* entries, std::size_t count);
-
-// The module's resource of that type and id, or null.
-const Entry* Find(WORD type, WORD id);
-
-// True for the instance handles the loaders accept: null and GetModuleHandle(nullptr).
-// Other areas' loaders (bitmaps, icons, accelerators) use it to refuse foreign handles.
-bool IsProgramInstance(HINSTANCE instance);
-
-// String `id` of the string table, straight from the read-only resource data (not
-// terminated), or an empty view when there is no such string. A string stored empty
-// counts as missing, as in the handheld's string blocks.
-std::u16string_view FindString(UINT id);
-
-}  // namespace platform::resources
+constexpr BYTE FVIRTKEY = 0x01;
+constexpr BYTE FNOINVERT = 0x02;
+constexpr BYTE FSHIFT = 0x04;
+constexpr BYTE FCONTROL = 0x08;
+constexpr BYTE FALT = 0x10;
 
 // The instance handle of the program itself (what the entry function receives): a stable,
 // non-null value for a null name; null for any other name, there being no other modules.

@@ -6,8 +6,6 @@
 // Wide literals in the program's code are plain u"..." literals; no text macro is needed.
 #include <cstdarg>
 #include <cstddef>
-#include <string>
-#include <string_view>
 
 #include "platform/types.h"
 
@@ -41,12 +39,3 @@ int iswdigit(WCHAR c);
 // `count` + 1 characters, as the program's callers reserve them.
 int _snwprintf(WCHAR* buffer, std::size_t count, const WCHAR* format, ...);
 int _vsnwprintf(WCHAR* buffer, std::size_t count, const WCHAR* format, va_list arguments);
-
-namespace platform {
-
-// Conversions at the host's edges (paths, command line, environment). Invalid sequences
-// (bad UTF-8 bytes, unpaired surrogates) become U+FFFD, one for each maximal bad part.
-std::u16string Utf16FromUtf8(std::string_view text);
-std::string Utf8FromUtf16(std::u16string_view text);
-
-}  // namespace platform

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/audio_source.h"
+#include "host/audio_source.h"
 
 namespace platform {
 namespace {

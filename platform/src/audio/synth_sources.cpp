@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/audio_source.h"
+#include "host/audio_source.h"
 
 namespace platform {
 namespace {

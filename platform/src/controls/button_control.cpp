@@ -16,7 +16,7 @@ struct ButtonState {
   HFONT font = nullptr;
   bool pushed = false;
   bool focused = false;
-  bool tracking = false;   // the stylus went down on the button and is still down
+  stylus::PressTracker press;  // the stylus went down on the button and is still down
   bool spaceDown = false;  // Space pressed while focused, not yet released
 };
 
@@ -33,6 +33,13 @@ void SetPressed(HWND hwnd, bool pressed) {
 }
 
 void Clicked(HWND hwnd) { NotifyParent(hwnd, BN_CLICKED); }
+
+// The one part of a button the stylus presses: its whole client area.
+constexpr int kFace = 0;
+
+int PartAt(HWND hwnd, POINT at) {
+  return Contains(ClientRectOf(hwnd), at) ? kFace : stylus::PressTracker::kNone;
+}
 
 void DrawFace(HWND hwnd, HDC hdc, const ButtonState& s, DWORD type) {
   const RECT client = ClientRectOf(hwnd);
@@ -98,37 +105,39 @@ LRESULT DialogCode(HWND hwnd) {
 void StylusDown(HWND hwnd) {
   if (GetFocus() != hwnd) SetFocus(hwnd);
   SetCapture(hwnd);
-  if (auto s = States().Find(hwnd)) s->tracking = true;
+  if (auto s = States().Find(hwnd)) s->press.Down(kFace);
   SetPressed(hwnd, true);
 }
 
+// The pressed look follows the stylus in and out; it is compared with the state the button
+// shows, which a subclass may have changed through BM_SETSTATE.
 void StylusMove(HWND hwnd, POINT at) {
   auto s = States().Find(hwnd);
-  if (!s || !s->tracking) return;
-  const bool inside = Contains(ClientRectOf(hwnd), at.x, at.y);
-  if (inside != s->pushed) SetPressed(hwnd, inside);
+  if (!s || !s->press.Active()) return;
+  s->press.Move(PartAt(hwnd, at));
+  const bool shown = s->press.Shown() == kFace;
+  if (shown != s->pushed) SetPressed(hwnd, shown);
 }
 
 void StylusUp(HWND hwnd, POINT at) {
   auto s = States().Find(hwnd);
-  if (!s || !s->tracking) return;
-  s->tracking = false;
-  const bool inside = Contains(ClientRectOf(hwnd), at.x, at.y);
+  if (!s || !s->press.Active()) return;
+  const bool clicked = s->press.Up(PartAt(hwnd, at)) == kFace;
   ReleaseCapture();
   SetPressed(hwnd, false);
-  if (inside) Clicked(hwnd);
+  if (clicked) Clicked(hwnd);
 }
 
 void CaptureLost(HWND hwnd, HWND newCapture) {
   auto s = States().Find(hwnd);
-  if (!s || !s->tracking || newCapture == hwnd) return;
-  s->tracking = false;
+  if (!s || !s->press.Active() || newCapture == hwnd) return;
+  s->press.Cancel();
   if (s->pushed) SetPressed(hwnd, false);
 }
 
 void SpaceDown(HWND hwnd) {
   auto s = States().Find(hwnd);
-  if (!s || s->spaceDown || s->tracking) return;
+  if (!s || s->spaceDown || s->press.Active()) return;
   s->spaceDown = true;
   SetPressed(hwnd, true);
 }
@@ -203,10 +212,10 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       StylusDown(hwnd);
       return 0;
     case WM_MOUSEMOVE:
-      StylusMove(hwnd, MousePoint(lParam));
+      StylusMove(hwnd, PointOf(lParam));
       return 0;
     case WM_LBUTTONUP:
-      StylusUp(hwnd, MousePoint(lParam));
+      StylusUp(hwnd, PointOf(lParam));
       return 0;
     case WM_CAPTURECHANGED:
       CaptureLost(hwnd, reinterpret_cast<HWND>(lParam));

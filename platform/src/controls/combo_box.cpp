@@ -247,7 +247,7 @@ void StylusDown(HWND hwnd, POINT at) {
   if (GetFocus() != hwnd) SetFocus(hwnd);
   auto s = States().Find(hwnd);
   if (!s) return;
-  const bool onArrow = Contains(ArrowRect(ClientRectOf(hwnd)), at.x, at.y);
+  const bool onArrow = Contains(ArrowRect(ClientRectOf(hwnd)), at);
   if (!onArrow && Editable(hwnd)) return;
   if (s->list != nullptr) {
     Close(hwnd);
@@ -321,7 +321,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      StylusDown(hwnd, MousePoint(lParam));
+      StylusDown(hwnd, PointOf(lParam));
       return 0;
     case CB_ADDSTRING:
       return Add(hwnd, *s, reinterpret_cast<LPCWSTR>(lParam));

@@ -51,7 +51,7 @@ std::u16string Item(HWND combo, int index) {
 // The string at y, or -1.
 int ItemAt(HWND hwnd, const ListState& s, POINT at) {
   const RECT client = ClientRectOf(hwnd);
-  if (!Contains(Inset(client, 1), at.x, at.y)) return -1;
+  if (!Contains(Inset(client, 1), at)) return -1;
   const int row = (at.y - 1) / RowHeight(hwnd, ComboFont(s.combo));
   return row < Count(s.combo) ? row : -1;
 }
@@ -86,7 +86,7 @@ void CloseList(HWND combo) { SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0); }
 void StylusDown(HWND hwnd, POINT at) {
   auto s = States().Find(hwnd);
   if (!s) return;
-  if (!Contains(ClientRectOf(hwnd), at.x, at.y)) {
+  if (!Contains(ClientRectOf(hwnd), at)) {
     CloseList(s->combo);
     return;
   }
@@ -135,13 +135,13 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      StylusDown(hwnd, MousePoint(lParam));
+      StylusDown(hwnd, PointOf(lParam));
       return 0;
     case WM_MOUSEMOVE:
-      StylusMove(hwnd, MousePoint(lParam));
+      StylusMove(hwnd, PointOf(lParam));
       return 0;
     case WM_LBUTTONUP:
-      StylusUp(hwnd, MousePoint(lParam));
+      StylusUp(hwnd, PointOf(lParam));
       return 0;
     case WM_CAPTURECHANGED:
       // Whoever takes the stylus away ends the choice.

@@ -2,6 +2,8 @@
 // file, which the library's link options pull into every program that links it, so that
 // GetClassInfo and CreateWindowEx find STATIC even in a program that never makes a dialog.
 #include "control_procs.h"
+#include "host/controls.h"
+#include "host/windows.h"
 #include "platform/controls.h"
 #include "platform/windows.h"
 

@@ -18,26 +18,7 @@ RECT ClientRectOf(HWND hwnd) {
   return r;
 }
 
-void Fill(HDC hdc, const RECT& rect, COLORREF colour) {
-  SolidBrush brush(colour);
-  FillRect(hdc, &rect, brush.get());
-}
-
-void Frame(HDC hdc, const RECT& r, COLORREF colour) {
-  if (r.right <= r.left || r.bottom <= r.top) return;
-  SolidBrush brush(colour);
-  const RECT edges[] = {{r.left, r.top, r.right, r.top + 1},
-                        {r.left, r.bottom - 1, r.right, r.bottom},
-                        {r.left, r.top, r.left + 1, r.bottom},
-                        {r.right - 1, r.top, r.right, r.bottom}};
-  for (const RECT& e : edges) FillRect(hdc, &e, brush.get());
-}
-
 RECT Inset(const RECT& r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
-
-bool Contains(const RECT& r, int x, int y) {
-  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
 
 HBRUSH ParentBrush(HWND control, HDC hdc) {
   SetTextColor(hdc, look::kText);
@@ -50,11 +31,6 @@ HBRUSH ParentBrush(HWND control, HDC hdc) {
   }
   if (brush != 0) return reinterpret_cast<HBRUSH>(brush);
   return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-}
-
-POINT MousePoint(LPARAM lParam) {
-  return POINT{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
-               static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
 }
 
 std::u16string OwnText(HWND hwnd) {

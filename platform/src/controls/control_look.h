@@ -3,6 +3,8 @@
 // plain style of white dialogs, black text and flat controls with one-pixel borders.
 #include <string>
 
+#include "host/drawing.h"
+#include "host/stylus.h"
 #include "platform/gdi.h"
 #include "platform/windows.h"
 
@@ -22,18 +24,11 @@ constexpr COLORREF kHighlightText = RGB(255, 255, 255);
 constexpr COLORREF kChannel = RGB(128, 128, 128);
 }  // namespace look
 
-// A solid brush for the length of one paint.
-class SolidBrush {
- public:
-  explicit SolidBrush(COLORREF colour) : brush_(CreateSolidBrush(colour)) {}
-  ~SolidBrush() { DeleteObject(brush_); }
-  SolidBrush(const SolidBrush&) = delete;
-  SolidBrush& operator=(const SolidBrush&) = delete;
-  HBRUSH get() const { return brush_; }
-
- private:
-  HBRUSH brush_;
-};
+using drawing::Fill;
+using drawing::Frame;
+using drawing::SolidBrush;
+using stylus::Contains;
+using stylus::PointOf;
 
 // Selects a font into a DC (the DC's own font stays when `font` is null) and puts the
 // previous one back.
@@ -50,19 +45,11 @@ class SelectedFont {
 };
 
 RECT ClientRectOf(HWND hwnd);
-void Fill(HDC hdc, const RECT& rect, COLORREF colour);
-// A one-pixel frame just inside `rect`.
-void Frame(HDC hdc, const RECT& rect, COLORREF colour);
 RECT Inset(const RECT& rect, int by);
-bool Contains(const RECT& rect, int x, int y);
 
 // The background brush the parent gives for WM_CTLCOLORSTATIC (the DC is first set to black
 // text on white, which the parent may change), or the white stock brush when it gives none.
 HBRUSH ParentBrush(HWND control, HDC hdc);
-
-// Stylus coordinates of a mouse message: signed, so that a captured stylus outside the
-// window gives negative values.
-POINT MousePoint(LPARAM lParam);
 
 // The window's own text, read past any subclass (which may be the one painting it).
 std::u16string OwnText(HWND hwnd);

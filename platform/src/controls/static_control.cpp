@@ -5,6 +5,7 @@
 #include "control_look.h"
 #include "control_procs.h"
 #include "control_state.h"
+#include "host/drawing.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 

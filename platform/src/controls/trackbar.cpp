@@ -123,7 +123,7 @@ void StylusDown(HWND hwnd, POINT at) {
   const int centre = g.XOf(m->Position(), m->Low(), m->High());
   m->dragging = true;
   Redraw(hwnd);
-  if (Contains(g.Thumb(centre), at.x, at.y)) {
+  if (Contains(g.Thumb(centre), at)) {
     m->grabOffset = at.x - centre;
     return;
   }
@@ -246,10 +246,10 @@ LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      StylusDown(hwnd, MousePoint(lParam));
+      StylusDown(hwnd, PointOf(lParam));
       return 0;
     case WM_MOUSEMOVE:
-      StylusMove(hwnd, MousePoint(lParam));
+      StylusMove(hwnd, PointOf(lParam));
       return 0;
     case WM_LBUTTONUP:
       StylusUp(hwnd);

@@ -4,8 +4,9 @@
 
 #include "dialog_font.h"
 #include "dialog_window.h"
+#include "host/controls.h"
+#include "host/resource_formats.h"
 #include "platform/controls.h"
-#include "platform/resource_formats.h"
 #include "platform/resources.h"
 
 namespace platform::dialogs {

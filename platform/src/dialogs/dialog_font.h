@@ -1,8 +1,8 @@
 #pragma once
 // The font a dialog template asks for, made at 96 dots per inch, and the base units it gives.
 #include "dialog_units.h"
+#include "host/resource_formats.h"
 #include "platform/gdi.h"
-#include "platform/resource_formats.h"
 
 namespace platform::dialogs {
 

@@ -1,6 +1,7 @@
 // The dialog class and its procedure, DefDlgProc: the dialog procedure first, then the
 // default dialog processing for whatever it leaves.
 #include "dialog_window.h"
+#include "host/windows.h"
 #include "platform/gdi.h"
 
 namespace platform::dialogs {

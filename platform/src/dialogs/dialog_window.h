@@ -8,6 +8,9 @@
 
 namespace platform::dialogs {
 
+// The name of the dialog class ("#32770").
+inline constexpr const WCHAR* kDialogClassName = u"#32770";
+
 constexpr int kFontSlot = 12;       // the template font, owned by the dialog
 constexpr int kBaseUnitsSlot = 16;  // MAKELONG(baseX, baseY); never 0 for a dialog
 constexpr int kDefaultIdSlot = 20;  // the default push button's id

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/surface.h"
+#include "host/surface.h"
 
 namespace platform::drawing {
 

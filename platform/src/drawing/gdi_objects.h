@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "font.h"
+#include "host/surface.h"
 #include "platform/gdi.h"
-#include "platform/surface.h"
 
 namespace platform::drawing {
 

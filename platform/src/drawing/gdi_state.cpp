@@ -1,5 +1,6 @@
 #include "gdi_state.h"
 
+#include "host/drawing.h"
 #include "platform/gdi.h"
 
 namespace platform::drawing {

@@ -9,8 +9,8 @@
 #include "dib.h"
 #include "font.h"
 #include "gdi_objects.h"
+#include "host/handle_table.h"
 #include "image_list.h"
-#include "platform/handle_table.h"
 
 namespace platform::drawing {
 

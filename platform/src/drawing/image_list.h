@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/surface.h"
 #include "painter.h"
-#include "platform/surface.h"
 
 namespace platform::drawing {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gdi_state.h"
+#include "host/drawing.h"
 #include "platform/gdi.h"
 
 using platform::Surface;

@@ -4,7 +4,7 @@
 // past the surface's edges.
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "host/surface.h"
 #include "region.h"
 
 namespace platform::drawing {

@@ -1,5 +1,6 @@
 // Icons and image lists: building them from resource bytes, drawing and freeing them.
 #include "gdi_state.h"
+#include "host/drawing.h"
 #include "picture_loading.h"
 #include "platform/gdi.h"
 

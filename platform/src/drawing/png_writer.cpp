@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/drawing.h"
 #include "platform/gdi.h"
 
 namespace platform::drawing {

@@ -1,9 +1,11 @@
 // Text colours, DrawText, extents and metrics.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "gdi_state.h"
+#include "host/utf.h"
 #include "platform/gdi.h"
 #include "text_layout.h"
 
@@ -93,7 +95,8 @@ int DrawText(HDC hdc, LPCWSTR text, int length, RECT* rect, UINT format) {
   auto dc = gdi.FindDC(hdc);
   if (!dc || text == nullptr || rect == nullptr) return 0;
   Font& font = *dc->font->font;
-  const std::u32string decoded = platform::drawing::DecodeUtf16(text, LengthOf(text, length));
+  const std::u32string decoded =
+      platform::CodePointsFromUtf16(std::u16string_view(text, LengthOf(text, length)));
   const auto lines = platform::drawing::LayoutText(
       decoded, format, rect->right - rect->left, [&font](char32_t c) { return font.Advance(c); });
   const int lineHeight = font.Metrics().height;
@@ -147,7 +150,8 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCWSTR text, int length, SIZE* size) {
   Font& font = *dc->font->font;
   LONG width = 0;
   if (length > 0) {
-    for (char32_t c : platform::drawing::DecodeUtf16(text, static_cast<std::size_t>(length))) {
+    const std::u16string_view units(text, static_cast<std::size_t>(length));
+    for (char32_t c : platform::CodePointsFromUtf16(units)) {
       width += font.Advance(c);
     }
   }

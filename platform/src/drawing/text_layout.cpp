@@ -98,22 +98,4 @@ std::vector<TextLine> LayoutText(std::u32string_view text, UINT format, int maxW
   return lines;
 }
 
-std::u32string DecodeUtf16(const WCHAR* text, std::size_t length) {
-  std::u32string out;
-  out.reserve(length);
-  for (std::size_t i = 0; i < length; ++i) {
-    const char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      out.push_back(0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      out.push_back(0xFFFD);
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
 }  // namespace platform::drawing

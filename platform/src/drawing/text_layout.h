@@ -24,7 +24,4 @@ using AdvanceFunction = std::function<int(char32_t)>;
 std::vector<TextLine> LayoutText(std::u32string_view text, UINT format, int maxWidth,
                                  const AdvanceFunction& advance);
 
-// UTF-16 to code points; an unpaired surrogate becomes U+FFFD.
-std::u32string DecodeUtf16(const WCHAR* text, std::size_t length);
-
 }  // namespace platform::drawing

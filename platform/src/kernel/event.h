@@ -1,7 +1,7 @@
 #pragma once
 // An event: manual reset (stays signalled until reset) or auto reset (cleared by the one
 // wait it satisfies). A signal set while nobody waits is kept.
-#include "platform/kernel_object.h"
+#include "host/kernel_object.h"
 
 namespace platform::kernel {
 

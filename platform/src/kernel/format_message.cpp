@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/utf.h"
 #include "platform/kernel.h"
 #include "platform/wide_string_runtime.h"
 

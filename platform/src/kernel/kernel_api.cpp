@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "event.h"
+#include "host/clock.h"
 #include "kernel_thread.h"
-#include "platform/clock.h"
 #include "platform/kernel.h"
 
 using platform::kernel::Event;

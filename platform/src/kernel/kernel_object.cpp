@@ -1,9 +1,9 @@
-#include "platform/kernel_object.h"
+#include "host/kernel_object.h"
 
 #include <algorithm>
 
-#include "platform/activity.h"
-#include "platform/handle_table.h"
+#include "host/activity.h"
+#include "host/handle_table.h"
 
 namespace platform::kernel {
 namespace {

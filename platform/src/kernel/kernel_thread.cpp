@@ -9,8 +9,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/activity.h"
-#include "platform/clock.h"
+#include "host/activity.h"
+#include "host/clock.h"
 
 namespace platform::kernel {
 namespace {

@@ -8,7 +8,7 @@
 #include <condition_variable>
 #include <memory>
 
-#include "platform/kernel_object.h"
+#include "host/kernel_object.h"
 
 namespace platform::kernel {
 

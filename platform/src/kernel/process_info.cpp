@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/kernel.h"
+#include "host/utf.h"
 #include "platform/kernel.h"
 #include "platform/wide_string_runtime.h"
 

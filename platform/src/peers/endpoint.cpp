@@ -1,9 +1,10 @@
 // The public face of the area: the remote windows hooks and this program's endpoint.
 #include <mutex>
 
+#include "host/peers.h"
+#include "host/windows.h"
 #include "peer_client.h"
 #include "peer_server.h"
-#include "platform/peers.h"
 #include "platform/windows.h"
 #include "socket_folder.h"
 

@@ -1,16 +1,14 @@
 // CeRunAppAtEvent and the host's view of its registrations.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "config_folder.h"
-#include "file_io.h"
+#include "host/config_files.h"
+#include "host/notify.h"
+#include "host/utf.h"
 #include "platform/errors.h"
 #include "platform/kernel.h"
 #include "platform/notify.h"
-#include "platform/wide_string_runtime.h"
 #include "wakeup_list.h"
 
 namespace {
@@ -49,11 +47,11 @@ std::vector<std::string> WakeupRegistrations() {
   const std::string file = WakeupFilePath();
   if (file.empty()) return {};
   std::string text;
-  struct stat info;
-  const int error = registry::ReadWholeFile(file, text, &info);
+  std::string kind;
+  const int error = registry::ReadConfigFile(file, text, &kind);
   if (error == EISDIR || error == EINVAL) {
     std::fprintf(stderr, "%s: wake-up list %s is %s, not a regular file; taken as empty\n",
-                 program_invocation_short_name, file.c_str(), registry::FileKind(info.st_mode));
+                 program_invocation_short_name, file.c_str(), kind.c_str());
   } else if (error != 0 && error != ENOENT) {
     std::fprintf(stderr, "%s: cannot read the wake-up list %s: %s\n",
                  program_invocation_short_name, file.c_str(), std::strerror(error));

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "crossing_rules.h"
-#include "platform/clock.h"
-#include "platform/peers.h"
+#include "host/clock.h"
+#include "host/peers.h"
+#include "host/windows.h"
 #include "platform/windows.h"
 #include "socket_folder.h"
 #include "socket_io.h"

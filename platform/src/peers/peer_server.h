@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/peers.h"
+#include "host/peers.h"
 #include "socket_io.h"
 
 namespace platform::peers {

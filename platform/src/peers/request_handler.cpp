@@ -1,6 +1,7 @@
 #include "request_handler.h"
 
 #include "crossing_rules.h"
+#include "host/windows.h"
 #include "platform/windows.h"
 
 namespace platform::peers {

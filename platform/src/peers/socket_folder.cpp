@@ -9,7 +9,7 @@
 #include <cstring>
 #include <random>
 
-#include "platform/peers.h"
+#include "host/peers.h"
 
 namespace platform::peers {
 namespace {

@@ -1,6 +1,6 @@
 #include <mutex>
 
-#include "platform/peers.h"
+#include "host/peers.h"
 
 namespace platform::peers {
 namespace {

@@ -1,9 +1,8 @@
 #include "wakeup_list.h"
 
 #include <algorithm>
-#include <cerrno>
 
-#include "file_io.h"
+#include "host/config_files.h"
 
 namespace platform::peers {
 
@@ -43,16 +42,12 @@ bool RemovePath(std::vector<std::string>& paths, const std::string& path) {
 int UpdateWakeupFile(const std::string& folder, const std::string& file,
                      bool (*change)(std::vector<std::string>&, const std::string&),
                      const std::string& path) {
-  int error = registry::MakeFolders(folder, 0700);
-  if (error != 0) return error;
-  registry::FileLock lock(file + ".lock");
-  if (lock.Error() != 0) return lock.Error();
-  std::string text;
-  error = registry::ReadWholeFile(file, text);
-  if (error != 0 && error != ENOENT) return error;
-  std::vector<std::string> paths = ParseWakeupList(text);
-  if (!change(paths, path)) return 0;
-  return registry::ReplaceFileAtomically(folder, file, FormatWakeupList(paths));
+  return registry::UpdateConfigFile(folder, file, [&](std::string& text) {
+    std::vector<std::string> paths = ParseWakeupList(text);
+    if (!change(paths, path)) return false;
+    text = FormatWakeupList(paths);
+    return true;
+  });
 }
 
 }  // namespace platform::peers

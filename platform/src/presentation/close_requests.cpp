@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/windows.h"
 #include "platform/windows.h"
 
 namespace platform::host {

@@ -2,13 +2,10 @@
 
 #include <string>
 
+#include "host/shell.h"
 #include "platform/kernel.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
-
-#if TW_HAVE_SHELL
-#include "platform/shell.h"
-#endif
 
 namespace platform::host {
 namespace {
@@ -16,9 +13,7 @@ namespace {
 // The shell's windows belong to the program's thread, which started them: they go with
 // it, so that nothing of the program stays on the screen once its entry has returned.
 int Finished(int result) {
-#if TW_HAVE_SHELL
   if (platform::shell::IsRunning()) platform::shell::Stop();
-#endif
   return result;
 }
 

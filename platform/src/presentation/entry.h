@@ -2,7 +2,7 @@
 // The program's entry, called the way the handheld's start-up code calls it.
 #include <functional>
 
-#include "platform/host.h"
+#include "host/run_program.h"
 
 namespace platform::host {
 

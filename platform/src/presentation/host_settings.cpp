@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/windows.h"
 #include "platform/windows.h"
 
 namespace platform::host {

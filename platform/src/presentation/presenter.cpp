@@ -7,16 +7,16 @@
 #include <utility>
 
 #include "close_requests.h"
+#include "host/drawing.h"
+#include "host/shell.h"
+#include "host/utf.h"
+#include "host/windows.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/wide_string_runtime.h"
 #include "platform/windows.h"
 #include "scaling.h"
 #include "sdl_keys.h"
-
-#if TW_HAVE_SHELL
-#include "platform/shell.h"
-#endif
 
 namespace platform::host {
 namespace {
@@ -230,11 +230,7 @@ void Presenter::HandleWindowEvent(const SDL_WindowEvent& e) {
       const SIZE wanted = ScreenSizeForWindow(e.data1, e.data2, zoom_);
       const std::shared_ptr<Surface> screen = win::Screen();
       if (wanted.cx != screen->width || wanted.cy != screen->height) {
-        if (win::SetScreenSize(wanted.cx, wanted.cy)) {
-#if TW_HAVE_SHELL
-          platform::shell::ScreenSizeChanged();
-#endif
-        }
+        if (win::SetScreenSize(wanted.cx, wanted.cy)) platform::shell::ScreenSizeChanged();
       }
       RedrawAll();
       break;

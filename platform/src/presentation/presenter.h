@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "platform/surface.h"
+#include "host/surface.h"
 #include "platform/types.h"
 #include "program_thread.h"
 

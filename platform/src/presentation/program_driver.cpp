@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <thread>
 
-#include "platform/activity.h"
+#include "host/activity.h"
+#include "host/drawing.h"
+#include "host/windows.h"
 #include "platform/gdi.h"
 #include "platform/windows.h"
 

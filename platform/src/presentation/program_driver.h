@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "host/clock.h"
 #include "key_names.h"
-#include "platform/clock.h"
 #include "platform/types.h"
 #include "program_thread.h"
 

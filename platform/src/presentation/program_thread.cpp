@@ -1,6 +1,6 @@
 #include "program_thread.h"
 
-#include "platform/activity.h"
+#include "host/activity.h"
 
 namespace platform::host {
 

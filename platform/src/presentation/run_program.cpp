@@ -7,9 +7,11 @@
 
 #include "close_requests.h"
 #include "entry.h"
+#include "host/kernel.h"
+#include "host/peers.h"
+#include "host/run_program.h"
+#include "host/shell.h"
 #include "host_settings.h"
-#include "platform/host.h"
-#include "platform/kernel.h"
 #include "presenter.h"
 #include "program_driver.h"
 #include "program_thread.h"
@@ -17,13 +19,6 @@
 #include "script.h"
 #include "script_runner.h"
 #include "signal_watch.h"
-
-#if TW_HAVE_SHELL
-#include "platform/shell.h"
-#endif
-#if TW_HAVE_PEERS
-#include "platform/peers.h"
-#endif
 
 namespace platform {
 namespace {
@@ -58,12 +53,9 @@ int Run(int argc, char** argv, std::function<int()> entry, bool ownsWindows) {
   SignalWatch signals([](int) { ProcessCloseRequests().Request(); });
 
   // ---- Shell: starts with the program's first top-level window. ----
-#if TW_HAVE_SHELL
   platform::shell::Install();
-#endif
 
   // ---- Other programs of this user reach our top-level windows through this socket. ----
-#if TW_HAVE_PEERS
   std::string peersReason;
   std::unique_ptr<platform::peers::Endpoint> peers;
   if (ownsWindows) peers = platform::peers::StartEndpoint(&peersReason);
@@ -71,7 +63,6 @@ int Run(int argc, char** argv, std::function<int()> entry, bool ownsWindows) {
     std::fprintf(stderr, "tonewise: other programs cannot reach this one: %s\n",
                  peersReason.c_str());
   }
-#endif
 
   ProgramThread program;
   std::unique_ptr<ScreenWatch> watch = std::make_unique<ScreenWatch>([&presenter] {
@@ -91,9 +82,7 @@ int Run(int argc, char** argv, std::function<int()> entry, bool ownsWindows) {
 
   if (presenter) presenter->Run(program);
   const int result = program.Join();
-#if TW_HAVE_PEERS
   peers.reset();
-#endif
   if (runner.joinable()) runner.join();
   watch.reset();
   presenter.reset();

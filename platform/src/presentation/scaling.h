@@ -1,7 +1,7 @@
 #pragma once
 // The arithmetic between the handheld screen and the desktop window that shows it
 // magnified by a whole factor.
-#include "platform/surface.h"
+#include "host/surface.h"
 #include "platform/types.h"
 
 namespace platform::host {

@@ -3,7 +3,8 @@
 #include <chrono>
 #include <mutex>
 
-#include "platform/clock.h"
+#include "host/clock.h"
+#include "host/windows.h"
 #include "platform/windows.h"
 
 namespace platform::host {

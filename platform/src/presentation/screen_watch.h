@@ -6,7 +6,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/host.h"
+#include "host/run_program.h"
 
 namespace platform::host {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The host script: a text of commands played against the running program (the commands
-// are listed in platform/host.h). It is read whole before anything runs, so a typo late
+// are listed in host/run_program.h). It is read whole before anything runs, so a typo late
 // in the file never leaves the program half driven.
 #include <optional>
 #include <string>

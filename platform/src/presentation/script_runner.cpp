@@ -5,6 +5,8 @@
 #include <chrono>
 #include <functional>
 
+#include "host/utf.h"
+#include "host/windows.h"
 #include "platform/wide_string_runtime.h"
 #include "platform/windows.h"
 

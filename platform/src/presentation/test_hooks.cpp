@@ -1,21 +1,19 @@
 // Running a program inside a test, driven through the host script's own actions.
-#include "platform/test_hooks.h"
+#include "host/test_hooks.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "entry.h"
+#include "host/kernel.h"
+#include "host/shell.h"
+#include "host/windows.h"
 #include "key_names.h"
 #include "platform/gdi.h"
-#include "platform/kernel.h"
 #include "platform/windows.h"
 #include "program_driver.h"
 #include "program_thread.h"
-
-#if TW_HAVE_SHELL
-#include "platform/shell.h"
-#endif
 
 namespace platform::test {
 
@@ -55,9 +53,7 @@ bool Program::StartEntry(std::function<int()> entry, const Options& options) {
     clock::UseManualTime(0);
     state_->manualTime = true;
   }
-#if TW_HAVE_SHELL
   if (options.shell) platform::shell::Install();
-#endif
   state_->thread.Start(std::move(entry));
   return state_->driver.WaitForFirstWindow(Millis(options.showTimeoutMs));
 }

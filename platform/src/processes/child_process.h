@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel_object.h"
+#include "host/kernel_object.h"
 
 namespace platform::processes {
 

@@ -13,6 +13,7 @@
 #include "child_process.h"
 #include "command_line.h"
 #include "help_document.h"
+#include "host/kernel.h"
 #include "message_box.h"
 #include "platform/kernel.h"
 #include "platform/processes.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "desktop_session.h"
+#include "host/utf.h"
 #include "platform/processes.h"
 #include "platform/wide_string_runtime.h"
 

@@ -10,6 +10,8 @@
 #include "child_process.h"
 #include "command_line.h"
 #include "help_viewer.h"
+#include "host/kernel.h"
+#include "host/utf.h"
 #include "platform/processes.h"
 #include "platform/wide_string_runtime.h"
 

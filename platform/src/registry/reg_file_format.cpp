@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/utf.h"
 #include "text_codec.h"
 
 namespace platform::registry {

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "config_folder.h"
 #include "hive.h"
 #include "hive_file.h"
-#include "platform/handle_table.h"
-#include "text_codec.h"
+#include "host/config_files.h"
+#include "host/handle_table.h"
+#include "host/utf.h"
 
 using platform::registry::ConfigFolder;
 using platform::registry::Hive;
@@ -69,7 +69,7 @@ std::optional<std::string> NameFrom(LPCWSTR text) {
   if (text != nullptr) {
     std::size_t length = 0;
     while (text[length] != 0) ++length;
-    if (!platform::registry::WideToUtf8(std::u16string_view(text, length), out)) return {};
+    if (!platform::Utf16ToUtf8(std::u16string_view(text, length), out)) return {};
   }
   if (!IsName(out)) return {};
   return out;
@@ -77,7 +77,7 @@ std::optional<std::string> NameFrom(LPCWSTR text) {
 
 std::optional<std::string> NameFrom(LPCSTR text) {
   std::string out = text != nullptr ? text : "";
-  if (!platform::registry::IsValidUtf8(out) || !IsName(out)) return {};
+  if (!platform::IsValidUtf8(out) || !IsName(out)) return {};
   return out;
 }
 
@@ -91,13 +91,13 @@ bool StoredData(Form form, DWORD type, const BYTE* data, DWORD size, std::string
   if (form == Form::kNarrow) {
     out.assign(bytes != nullptr ? bytes : "", size);
     out.resize(std::strlen(out.c_str()));
-    return platform::registry::IsValidUtf8(out);
+    return platform::IsValidUtf8(out);
   }
   std::u16string wide(size / sizeof(char16_t), u'\0');
   if (!wide.empty()) std::memcpy(wide.data(), data, wide.size() * sizeof(char16_t));
   const std::size_t end = wide.find(u'\0');
   if (end != std::u16string::npos) wide.resize(end);
-  return platform::registry::WideToUtf8(wide, out);
+  return platform::Utf16ToUtf8(wide, out);
 }
 
 // A stored value's data as the caller receives it: text in the caller's characters with
@@ -106,7 +106,7 @@ std::string CallerData(Form form, const Value& value) {
   if (!IsTextType(value.type)) return value.data;
   if (form == Form::kNarrow) return std::string(value.data.c_str(), value.data.size() + 1);
   std::u16string wide;
-  platform::registry::Utf8ToWide(value.data, wide);  // stored text is always valid UTF-8
+  platform::Utf8ToUtf16(value.data, wide);  // stored text is always valid UTF-8
   return std::string(reinterpret_cast<const char*>(wide.c_str()),
                      (wide.size() + 1) * sizeof(char16_t));
 }

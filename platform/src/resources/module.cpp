@@ -4,6 +4,7 @@
 // that a handle it is given really is one, so a made-up or outdated handle fails.
 #include <cstdint>
 
+#include "host/resources.h"
 #include "platform/resources.h"
 
 namespace platform::resources {

@@ -1,5 +1,5 @@
 // Readers for dialog templates, accelerator tables and icon groups.
-#include "platform/resource_formats.h"
+#include "host/resource_formats.h"
 
 #include "byte_reader.h"
 

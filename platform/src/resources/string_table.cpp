@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 
 #include "byte_reader.h"
+#include "host/resources.h"
+#include "host/utf.h"
 #include "platform/resources.h"
 
 // The pointer form hands out the stored bytes as 16-bit characters directly.
@@ -15,31 +18,6 @@ namespace platform::resources {
 namespace {
 
 constexpr UINT kStringsPerBlock = 16;
-
-// Appends code point `c` as UTF-8 if it fits in `room` bytes; false when it does not.
-bool AppendUtf8(char32_t c, char* out, int& length, int room) {
-  char bytes[4];
-  int count = 0;
-  if (c < 0x80) {
-    bytes[count++] = static_cast<char>(c);
-  } else if (c < 0x800) {
-    bytes[count++] = static_cast<char>(0xC0 | (c >> 6));
-    bytes[count++] = static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    bytes[count++] = static_cast<char>(0xE0 | (c >> 12));
-    bytes[count++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    bytes[count++] = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    bytes[count++] = static_cast<char>(0xF0 | (c >> 18));
-    bytes[count++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    bytes[count++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    bytes[count++] = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  if (length + count > room) return false;
-  std::memcpy(out + length, bytes, static_cast<std::size_t>(count));
-  length += count;
-  return true;
-}
 
 }  // namespace
 
@@ -84,19 +62,14 @@ int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax) {
   const std::u16string_view text = platform::resources::IsProgramInstance(instance)
                                        ? platform::resources::FindString(id)
                                        : std::u16string_view{};
-  const int room = bufferMax - 1;
-  int length = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;  // a lone surrogate has no UTF-8 form
-    }
-    if (!platform::resources::AppendUtf8(c, buffer, length, room)) break;
+  // A lone surrogate has no UTF-8 form and comes out as U+FFFD. What does not fit is cut
+  // before the first character that does not fit whole.
+  const std::string utf8 = platform::Utf8FromUtf16(text);
+  std::size_t length = std::min(utf8.size(), static_cast<std::size_t>(bufferMax) - 1);
+  while (length < utf8.size() && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) {
+    --length;
   }
+  std::memcpy(buffer, utf8.data(), length);
   buffer[length] = 0;
-  return length;
+  return static_cast<int>(length);
 }

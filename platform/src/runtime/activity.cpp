@@ -1,11 +1,11 @@
-#include "platform/activity.h"
+#include "host/activity.h"
 
 #include <algorithm>
 #include <mutex>
 #include <optional>
 #include <vector>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace platform::activity {
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "host/memory.h"
+
 namespace platform {
 namespace {
 thread_local int allocationsBeforeFailure = -1;

@@ -1,4 +1,4 @@
-#include "platform/wide_string_runtime.h"
+#include "host/utf.h"
 
 namespace platform {
 namespace {
@@ -68,6 +68,44 @@ void AppendUtf8(std::string& out, char32_t point) {
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+void AppendUtf16(std::u16string& out, char32_t point) {
+  if (point >= 0x10000) {
+    point -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (point >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (point & 0x3FF)));
+  } else {
+    out.push_back(static_cast<char16_t>(point));
+  }
+}
+
+// The scalar value at `text[i]`, moving `i` past it; false for an unpaired surrogate,
+// which is then `point` as it stands.
+bool NextPoint(std::u16string_view text, std::size_t& i, char32_t& point) {
+  const char16_t c = text[i++];
+  point = c;
+  if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
+    point = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i] - 0xDC00);
+    ++i;
+    return true;
+  }
+  return !IsHighSurrogate(c) && !IsLowSurrogate(c);
+}
+
+// Appends `text` as UTF-8. An unpaired surrogate becomes U+FFFD, or, when `strict`, stops
+// the work with false.
+bool EncodeUtf8(std::u16string_view text, std::string& out, bool strict) {
+  out.reserve(out.size() + text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t point = 0;
+    if (!NextPoint(text, i, point)) {
+      if (strict) return false;
+      point = kReplacement;
+    }
+    AppendUtf8(out, point);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::u16string Utf16FromUtf8(std::string_view text) {
@@ -82,33 +120,59 @@ std::u16string Utf16FromUtf8(std::string_view text) {
       text.remove_prefix(bad);
       continue;
     }
-    if (point >= 0x10000) {
-      point -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (point >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (point & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(point));
-    }
+    AppendUtf16(out, point);
     text.remove_prefix(used);
   }
   return out;
 }
 
+bool Utf8ToUtf16(std::string_view in, std::u16string& out) {
+  out.clear();
+  out.reserve(in.size());
+  while (!in.empty()) {
+    char32_t point = 0;
+    std::size_t bad = 1;
+    const std::size_t used = DecodeOne(in, point, bad);
+    if (used == 0) return false;
+    AppendUtf16(out, point);
+    in.remove_prefix(used);
+  }
+  return true;
+}
+
 std::string Utf8FromUtf16(std::u16string_view text) {
   std::string out;
+  EncodeUtf8(text, out, false);
+  return out;
+}
+
+bool Utf16ToUtf8(std::u16string_view in, std::string& out) {
+  out.clear();
+  return EncodeUtf8(in, out, true);
+}
+
+std::u32string CodePointsFromUtf16(std::u16string_view text) {
+  std::u32string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    char32_t point = c;
-    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      point = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      point = kReplacement;
-    }
-    AppendUtf8(out, point);
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t point = 0;
+    out.push_back(NextPoint(text, i, point) ? point : kReplacement);
   }
   return out;
 }
+
+std::size_t FirstInvalidUtf8(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    char32_t point = 0;
+    std::size_t bad = 1;
+    const std::size_t used = DecodeOne(text.substr(at), point, bad);
+    if (used == 0) return at;
+    at += used;
+  }
+  return std::string_view::npos;
+}
+
+bool IsValidUtf8(std::string_view text) { return FirstInvalidUtf8(text) == std::string_view::npos; }
 
 }  // namespace platform

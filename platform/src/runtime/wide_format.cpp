@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/utf.h"
 #include "platform/wide_string_runtime.h"
 
 namespace {

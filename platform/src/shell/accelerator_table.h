@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/resource_formats.h"
+#include "host/resource_formats.h"
 #include "platform/types.h"
 
 namespace platform::shell {

@@ -1,6 +1,7 @@
 // LoadAccelerators, CreateAcceleratorTable, DestroyAcceleratorTable, TranslateAccelerator.
 #include "accelerator_table.h"
-#include "platform/handle_table.h"
+#include "host/handle_table.h"
+#include "host/resources.h"
 #include "platform/resources.h"
 #include "platform/shell.h"
 

@@ -1,4 +1,5 @@
 // The host side of the shell: starting and stopping it, screen changes, the clock.
+#include "host/windows.h"
 #include "platform/shell.h"
 #include "shell_core.h"
 #include "time_of_day.h"

@@ -1,4 +1,5 @@
 // SHSipInfo, SipShowIM, SHHandleWMActivate, SHHandleWMSettingChange, SHInitExtraControls.
+#include "host/shell.h"
 #include "platform/shell.h"
 #include "screen_layout.h"
 #include "shell_core.h"

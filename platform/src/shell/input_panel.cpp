@@ -1,6 +1,7 @@
 #include "input_panel.h"
 
 #include "colours.h"
+#include "host/windows.h"
 #include "painting.h"
 #include "shell_core.h"
 
@@ -9,15 +10,6 @@ namespace platform::shell {
 namespace {
 
 constexpr int kUnitsPerRow = 10;
-
-POINT PointOf(LPARAM lParam) {
-  return POINT{static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
-               static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
-}
-
-bool Inside(const RECT& r, POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
 
 }  // namespace
 
@@ -59,9 +51,9 @@ void InputPanel::Layout(int width, int height) {
 
 int InputPanel::HitTest(POINT p) const {
   for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (Inside(keys_[i].rect, p)) return static_cast<int>(i);
+    if (stylus::Contains(keys_[i].rect, p)) return static_cast<int>(i);
   }
-  return PressTracker::kNone;
+  return stylus::PressTracker::kNone;
 }
 
 void InputPanel::Paint(HDC hdc) const {
@@ -94,40 +86,17 @@ LRESULT InputPanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (paint.dc() != nullptr) panel->Paint(paint.dc());
       return 0;
     }
-    case WM_LBUTTONDOWN: {
-      const int key = panel->HitTest(PointOf(lParam));
-      if (key == PressTracker::kNone) return 0;
-      panel->Press().Down(key);
-      SetCapture(hwnd);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (panel->Press().Move(panel->HitTest(PointOf(lParam)))) {
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!panel->Press().Active()) return 0;
-      const int key = panel->Press().Up(panel->HitTest(PointOf(lParam)));
-      ReleaseCapture();
-      InvalidateRect(hwnd, nullptr, FALSE);
-      if (key != PressTracker::kNone) {
-        const int vk = panel->Keys()[static_cast<std::size_t>(key)].virtualKey;
-        platform::windows::InjectKey(vk, true);
-        platform::windows::InjectKey(vk, false);
-      }
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      if (panel->Press().Active() && reinterpret_cast<HWND>(lParam) != hwnd) {
-        panel->Press().Cancel();
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      return 0;
     default:
       break;
   }
+  // A tapped key is typed as the keyboard would type it.
+  const auto hit = [&panel](POINT p) { return panel->HitTest(p); };
+  const auto type = [&panel](int key) {
+    const int vk = panel->Keys()[static_cast<std::size_t>(key)].virtualKey;
+    platform::windows::InjectKey(vk, true);
+    platform::windows::InjectKey(vk, false);
+  };
+  if (stylus::TrackPress(panel->Press(), hwnd, message, lParam, hit, type)) return 0;
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "host/stylus.h"
 #include "platform/windows.h"
-#include "press_tracker.h"
 
 namespace platform::shell {
 
@@ -22,9 +22,9 @@ class InputPanel {
   // Four rows of ten key widths: digits, three rows of letters, Backspace, Space, Enter.
   void Layout(int width, int height);
   const std::vector<PanelKey>& Keys() const { return keys_; }
-  // The index of the key under a client point, or PressTracker::kNone.
+  // The index of the key under a client point, or stylus::PressTracker::kNone.
   int HitTest(POINT p) const;
-  PressTracker& Press() { return press_; }
+  stylus::PressTracker& Press() { return press_; }
   void Paint(HDC hdc) const;
 
  private:
@@ -36,7 +36,7 @@ class InputPanel {
   std::vector<std::vector<KeySpec>> rows_;
   std::vector<PanelKey> keys_;
   RECT client_{0, 0, 0, 0};
-  PressTracker press_;
+  stylus::PressTracker press_;
 };
 
 LRESULT InputPanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

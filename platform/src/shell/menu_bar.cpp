@@ -15,10 +15,6 @@ constexpr int kMinButtonWidth = 32;
 constexpr int kSeparatorWidth = 6;
 constexpr int kPanelButtonWidth = 28;
 
-bool Inside(const RECT& r, POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // A small keyboard: an outline with two rows of key dots and a space bar.
 void DrawKeyboardGlyph(HDC hdc, const RECT& area, COLORREF ink) {
   const int w = 18;
@@ -60,13 +56,13 @@ void MenuBar::Layout(int width, int height) {
 }
 
 int MenuBar::HitTest(POINT p) const {
-  if (panelButton_ && Inside(panelRect_, p)) return kPanelPart;
+  if (panelButton_ && stylus::Contains(panelRect_, p)) return kPanelPart;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    if (!Inside(rects_[i], p)) continue;
+    if (!stylus::Contains(rects_[i], p)) continue;
     const BarButton& b = buttons_[i];
-    return (b.separator || !b.enabled) ? PressTracker::kNone : static_cast<int>(i);
+    return (b.separator || !b.enabled) ? stylus::PressTracker::kNone : static_cast<int>(i);
   }
-  return PressTracker::kNone;
+  return stylus::PressTracker::kNone;
 }
 
 void MenuBar::Paint(HDC hdc, bool panelUp) const {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/stylus.h"
 #include "platform/types.h"
-#include "press_tracker.h"
 
 namespace platform::shell {
 
@@ -31,10 +31,10 @@ class MenuBar {
   void Layout(int width, int height);
   const RECT& ButtonRect(int index) const { return rects_[static_cast<std::size_t>(index)]; }
   // The part under a client point that takes presses: a button index, kPanelPart, or
-  // PressTracker::kNone (background, separators and disabled buttons).
+  // stylus::PressTracker::kNone (background, separators and disabled buttons).
   int HitTest(POINT p) const;
 
-  PressTracker& Press() { return press_; }
+  stylus::PressTracker& Press() { return press_; }
   void Paint(HDC hdc, bool panelUp) const;
 
  private:
@@ -44,7 +44,7 @@ class MenuBar {
   std::vector<RECT> rects_;
   RECT panelRect_{0, 0, 0, 0};
   RECT client_{0, 0, 0, 0};
-  PressTracker press_;
+  stylus::PressTracker press_;
 };
 
 }  // namespace platform::shell

@@ -7,11 +7,6 @@ namespace platform::shell {
 
 namespace {
 
-POINT PointOf(LPARAM lParam) {
-  return POINT{static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
-               static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
-}
-
 void Fire(MenuBar& bar, int part) {
   if (part == MenuBar::kPanelPart) {
     Shell::Get().SetPanel(!Shell::Get().PanelUp());
@@ -47,34 +42,12 @@ LRESULT MenuBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (paint.dc() != nullptr) bar->Paint(paint.dc(), Shell::Get().PanelUp());
       return 0;
     }
-    case WM_LBUTTONDOWN: {
-      const int part = bar->HitTest(PointOf(lParam));
-      if (part == PressTracker::kNone) return 0;
-      bar->Press().Down(part);
-      SetCapture(hwnd);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (bar->Press().Move(bar->HitTest(PointOf(lParam)))) InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!bar->Press().Active()) return 0;
-      const int part = bar->Press().Up(bar->HitTest(PointOf(lParam)));
-      ReleaseCapture();
-      InvalidateRect(hwnd, nullptr, FALSE);
-      if (part != PressTracker::kNone) Fire(*bar, part);
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      if (bar->Press().Active() && reinterpret_cast<HWND>(lParam) != hwnd) {
-        bar->Press().Cancel();
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      return 0;
     default:
       break;
   }
+  const auto hit = [&bar](POINT p) { return bar->HitTest(p); };
+  const auto fire = [&bar](int part) { Fire(*bar, part); };
+  if (stylus::TrackPress(bar->Press(), hwnd, message, lParam, hit, fire)) return 0;
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 

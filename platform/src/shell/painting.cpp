@@ -33,19 +33,6 @@ HFONT FontFor(ShellFont which) {
   return fonts[static_cast<int>(which)];
 }
 
-void Fill(HDC hdc, const RECT& r, COLORREF colour) {
-  SolidBrush brush(colour);
-  FillRect(hdc, &r, brush.get());
-}
-
-void Frame(HDC hdc, const RECT& r, COLORREF colour) {
-  if (r.right - r.left < 1 || r.bottom - r.top < 1) return;
-  Fill(hdc, RECT{r.left, r.top, r.right, r.top + 1}, colour);
-  Fill(hdc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, colour);
-  Fill(hdc, RECT{r.left, r.top, r.left + 1, r.bottom}, colour);
-  Fill(hdc, RECT{r.right - 1, r.top, r.right, r.bottom}, colour);
-}
-
 void Label(HDC hdc, const std::u16string& text, RECT r, ShellFont font, COLORREF colour,
            UINT align) {
   if (text.empty()) return;

@@ -1,8 +1,9 @@
 #pragma once
-// Small owners for what the shell's windows draw with: the paint bracket, a brush, an
-// object selected into a DC for a while, and the shell's fonts.
+// Small owners for what the shell's windows draw with: the paint bracket, an object
+// selected into a DC for a while, and the shell's fonts.
 #include <string>
 
+#include "host/drawing.h"
 #include "platform/gdi.h"
 #include "platform/windows.h"
 
@@ -25,18 +26,6 @@ class PaintScope {
   HDC hdc_;
 };
 
-class SolidBrush {
- public:
-  explicit SolidBrush(COLORREF colour) : brush_(CreateSolidBrush(colour)) {}
-  ~SolidBrush() { DeleteObject(brush_); }
-  SolidBrush(const SolidBrush&) = delete;
-  SolidBrush& operator=(const SolidBrush&) = delete;
-  HBRUSH get() const { return brush_; }
-
- private:
-  HBRUSH brush_;
-};
-
 class Selection {
  public:
   Selection(HDC hdc, HGDIOBJ object) : hdc_(hdc), old_(SelectObject(hdc, object)) {}
@@ -55,9 +44,9 @@ class Selection {
 enum class ShellFont { Title, Clock, Button, Key };
 HFONT FontFor(ShellFont which);
 
-void Fill(HDC hdc, const RECT& r, COLORREF colour);
-// A one-pixel outline just inside `r`.
-void Frame(HDC hdc, const RECT& r, COLORREF colour);
+using drawing::Fill;
+using drawing::Frame;
+using drawing::SolidBrush;
 // One line of text centred vertically in `r`, clipped to it, on a transparent background.
 void Label(HDC hdc, const std::u16string& text, RECT r, ShellFont font, COLORREF colour,
            UINT align);

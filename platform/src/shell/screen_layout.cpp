@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/shell.h"
 #include "platform/shell.h"
 #include "platform/windows.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/windows.h"
 #include "input_panel.h"
 #include "menu_bar_window.h"
 #include "title_bar.h"

@@ -13,6 +13,7 @@
 
 #include "bar_stack.h"
 #include "done_buttons.h"
+#include "host/windows.h"
 #include "menu_bar.h"
 #include "platform/windows.h"
 #include "screen_layout.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace platform::shell {
 

@@ -17,15 +17,6 @@ constexpr int kGap = 4;
 constexpr int kOkWidth = 26;
 constexpr WORD kIdOk = 1;
 
-bool Inside(const RECT& r, POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-POINT PointOf(LPARAM lParam) {
-  return POINT{static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
-               static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
-}
-
 HWND OkTarget() { return Shell::Get().Done().Target(GetActiveWindow()); }
 
 std::u16string TextOf(HWND hwnd) {
@@ -115,38 +106,21 @@ LRESULT TitleBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       StartClock(hwnd);
       return 0;
     case WM_LBUTTONDOWN:
-      if (!bar) return 0;
-      if (Inside(bar->CurrentLayout(hwnd).ok, PointOf(lParam))) {
-        bar->OkPress().Down(TitleBar::kOkPart);
-        SetCapture(hwnd);
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      return 0;
     case WM_MOUSEMOVE:
-      if (bar && bar->OkPress().Move(Inside(bar->CurrentLayout(hwnd).ok, PointOf(lParam))
-                                         ? TitleBar::kOkPart
-                                         : PressTracker::kNone)) {
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!bar || !bar->OkPress().Active()) return 0;
-      const bool over = Inside(bar->CurrentLayout(hwnd).ok, PointOf(lParam));
-      const int pressed = bar->OkPress().Up(over ? TitleBar::kOkPart : PressTracker::kNone);
-      ReleaseCapture();
-      InvalidateRect(hwnd, nullptr, FALSE);
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED: {
+      if (!bar) return 0;
+      const auto hit = [&bar, hwnd](POINT p) {
+        return stylus::Contains(bar->CurrentLayout(hwnd).ok, p) ? TitleBar::kOkPart
+                                                                : stylus::PressTracker::kNone;
+      };
       // Posted, so the dialog handles it from its own loop like any other command.
-      if (pressed == TitleBar::kOkPart) {
+      const auto ok = [](int) {
         if (HWND dialog = OkTarget()) PostMessage(dialog, WM_COMMAND, MAKEWPARAM(kIdOk, 0), 0);
-      }
+      };
+      stylus::TrackPress(bar->OkPress(), hwnd, message, lParam, hit, ok);
       return 0;
     }
-    case WM_CAPTURECHANGED:
-      if (bar && bar->OkPress().Active() && reinterpret_cast<HWND>(lParam) != hwnd) {
-        bar->OkPress().Cancel();
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      return 0;
     default:
       if (message == kRelayoutMessage) {
         Shell::Get().Relayout();

@@ -3,8 +3,8 @@
 // the clock, and the "ok" button while the active dialog asked for one.
 #include <string>
 
+#include "host/stylus.h"
 #include "platform/windows.h"
-#include "press_tracker.h"
 
 namespace platform::shell {
 
@@ -21,12 +21,12 @@ class TitleBar {
   static constexpr int kOkPart = 0;
 
   void Paint(HWND hwnd, HDC hdc);
-  PressTracker& OkPress() { return ok_; }
+  stylus::PressTracker& OkPress() { return ok_; }
   // The bar's layout as it is painted now (which depends on the "ok" button showing).
   TitleBarLayout CurrentLayout(HWND hwnd) const;
 
  private:
-  PressTracker ok_;
+  stylus::PressTracker ok_;
 };
 
 LRESULT TitleBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

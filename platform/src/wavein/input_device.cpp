@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "platform/activity.h"
-#include "platform/clock.h"
+#include "host/activity.h"
+#include "host/clock.h"
 
 namespace platform::wavein {
 

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/activity.h"
+#include "host/activity.h"
 
 namespace platform::wavein {
 

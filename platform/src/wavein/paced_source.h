@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "capture_backend.h"
-#include "platform/audio_source.h"
-#include "platform/clock.h"
+#include "host/audio_source.h"
+#include "host/clock.h"
 
 namespace platform::wavein {
 

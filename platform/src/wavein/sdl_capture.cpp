@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "complaint.h"
-#include "platform/audio_source.h"
-#include "platform/clock.h"
+#include "host/audio_source.h"
+#include "host/clock.h"
 
 namespace platform::wavein {
 namespace {

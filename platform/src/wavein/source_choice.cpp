@@ -6,9 +6,10 @@
 #include <string_view>
 
 #include "complaint.h"
+#include "host/audio_source.h"
+#include "host/wavein.h"
 #include "input_device.h"
 #include "paced_source.h"
-#include "platform/audio_source.h"
 #include "sdl_capture.h"
 #include "steady_input.h"
 #include "test_source.h"

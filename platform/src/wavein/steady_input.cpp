@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "complaint.h"
-#include "platform/activity.h"
-#include "platform/audio_source.h"
+#include "host/activity.h"
+#include "host/audio_source.h"
 
 namespace platform::wavein {
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "capture_backend.h"
-#include "platform/clock.h"
+#include "host/clock.h"
 #include "platform/wavein.h"
 
 namespace platform::wavein {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "host/wavein.h"
 #include "input_device.h"
 
 namespace platform::wavein {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "capture_backend.h"
+#include "host/wavein.h"
 #include "platform/wavein.h"
 
 namespace platform::wavein {

@@ -1,8 +1,9 @@
 // The wave-input calls: each finds the device behind the handle and hands the work to it.
 #include <memory>
 
+#include "host/handle_table.h"
+#include "host/wavein.h"
 #include "input_device.h"
-#include "platform/handle_table.h"
 #include "sdl_capture.h"
 #include "test_source.h"
 #include "source_choice.h"

@@ -1,6 +1,7 @@
 // RegisterClass, GetClassInfo, UnregisterClass, system classes and the arrow cursor.
 #include <memory>
 
+#include "host/windows.h"
 #include "platform/windows.h"
 #include "text_util.h"
 #include "window_system.h"

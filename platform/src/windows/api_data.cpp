@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/windows.h"
 #include "messaging.h"
 #include "platform/gdi.h"
 #include "platform/windows.h"

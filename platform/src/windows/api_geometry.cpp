@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "host/windows.h"
 #include "messaging.h"
 #include "platform/windows.h"
 #include "rect_math.h"

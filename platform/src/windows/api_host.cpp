@@ -1,5 +1,6 @@
 // The host's side: the screen, host focus, injected input, hooks for the shell, the
 // presenter and the link to other processes.
+#include "host/windows.h"
 #include "messaging.h"
 #include "platform/windows.h"
 #include "rect_math.h"

@@ -1,6 +1,7 @@
 // CreateWindowEx, DestroyWindow, IsWindow.
 #include <algorithm>
 
+#include "host/windows.h"
 #include "messaging.h"
 #include "platform/windows.h"
 #include "screen.h"

@@ -1,6 +1,7 @@
 // GetParent, GetWindow, IsChild, GetDlgItem, GetDlgCtrlID, FindWindow.
 #include <algorithm>
 
+#include "host/windows.h"
 #include "platform/windows.h"
 #include "text_util.h"
 #include "window_system.h"

@@ -1,6 +1,6 @@
 #include "messaging.h"
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace platform::windows {
 namespace {

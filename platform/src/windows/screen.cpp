@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/windows.h"
 #include "platform/windows.h"
 #include "rect_math.h"
 

@@ -8,8 +8,9 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/clock.h"
-#include "platform/surface.h"
+#include "host/clock.h"
+#include "host/surface.h"
+#include "host/windows.h"
 #include "platform/types.h"
 
 namespace platform::windows {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "host/utf.h"
 #include "platform/wide_string_runtime.h"
 
 namespace platform::windows::text {

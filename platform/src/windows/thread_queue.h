@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/activity.h"
+#include "host/activity.h"
 #include "platform/types.h"
 #include "timer_list.h"
 

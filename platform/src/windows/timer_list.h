@@ -3,7 +3,7 @@
 // made when the message is retrieved, and the next one is due a full interval after that.
 #include <vector>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 #include "platform/types.h"
 
 namespace platform::windows {

@@ -1,3 +1,4 @@
+#include "host/windows.h"
 #include "messaging.h"
 #include "window_ops.h"
 

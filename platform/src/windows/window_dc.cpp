@@ -1,6 +1,6 @@
 #include "window_dc.h"
 
-#include "platform/drawing_target.h"
+#include "host/drawing.h"
 #include "platform/gdi.h"
 #include "rect_math.h"
 #include "screen.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/surface.h"
+#include "host/surface.h"
 #include "platform/types.h"
 
 namespace platform::windows {

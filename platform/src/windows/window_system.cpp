@@ -1,5 +1,7 @@
 #include "window_system.h"
 
+#include "host/windows.h"
+
 namespace platform::windows {
 
 WindowSystem& WindowSystem::Get() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 
+#include "host/windows.h"
 #include "platform/windows.h"
 #include "window_class.h"
 #include "window_tree.h"

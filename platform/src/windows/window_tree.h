@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/handle_table.h"
+#include "host/handle_table.h"
 #include "window.h"
 
 namespace platform::windows {

@@ -1,5 +1,6 @@
 #include "controls_fixture.h"
 
+#include "host/windows.h"
 #include "platform/resources.h"
 
 namespace controls_test {

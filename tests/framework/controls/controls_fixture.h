@@ -7,9 +7,9 @@
 #include <ostream>
 
 #include "framework/application.h"
+#include "host/surface.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
-#include "platform/surface.h"
 #include "platform/windows.h"
 
 namespace controls_test {

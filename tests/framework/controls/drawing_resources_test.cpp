@@ -7,6 +7,7 @@
 
 #include "controls_fixture.h"
 #include "controls_test_ids.h"
+#include "host/drawing.h"
 
 namespace controls_test {
 namespace {

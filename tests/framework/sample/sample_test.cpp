@@ -2,7 +2,7 @@
 // their headers, menu bars and accelerators, and the ways each screen ends.
 #include <gtest/gtest.h>
 
-#include "platform/test_hooks.h"
+#include "host/test_hooks.h"
 #include "sample_program.h"
 
 namespace {

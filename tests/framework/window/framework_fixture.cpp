@@ -1,6 +1,8 @@
 #include "framework_fixture.h"
 
-#include "platform/clock.h"
+#include "host/clock.h"
+#include "host/shell.h"
+#include "host/windows.h"
 #include "platform/resources.h"
 #include "platform/shell.h"
 

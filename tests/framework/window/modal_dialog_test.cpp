@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "framework_fixture.h"
+#include "host/windows.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "window_test_ids.h"

@@ -3,6 +3,7 @@
 #include "framework/input_panel.h"
 #include "framework/rect.h"
 #include "framework_fixture.h"
+#include "host/drawing.h"
 #include "platform/gdi.h"
 #include "platform/shell.h"
 #include "window_test_ids.h"

@@ -1,4 +1,4 @@
-#include "platform/audio_source.h"
+#include "host/audio_source.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

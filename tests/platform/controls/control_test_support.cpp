@@ -1,5 +1,7 @@
 #include "control_test_support.h"
 
+#include "host/windows.h"
+
 namespace tw_test {
 
 ControlTest* ControlTest::current_ = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/surface.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/windows.h"

@@ -2,6 +2,7 @@
 // pictures from a template ordinal that size the control to themselves.
 #include "control_test_support.h"
 #include "controls_test_ids.h"
+#include "host/drawing.h"
 
 namespace tw_test {
 namespace {

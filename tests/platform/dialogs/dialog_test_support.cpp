@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/windows.h"
+
 namespace tw_test {
 namespace {
 

@@ -3,6 +3,8 @@
 // dialog's windows is translated and dispatched, other windows' messages are left alone.
 #include "dialog_test_support.h"
 
+#include "host/windows.h"
+
 namespace tw_test {
 namespace {
 

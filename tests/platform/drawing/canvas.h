@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/drawing.h"
 #include "platform/gdi.h"
 
 namespace drawing_test {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "canvas.h"
+#include "host/drawing.h"
 #include "platform/gdi.h"
 
 namespace {

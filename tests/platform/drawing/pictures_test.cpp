@@ -7,6 +7,8 @@
 
 #include "canvas.h"
 #include "dib.h"
+#include "host/drawing.h"
+#include "host/resources.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 

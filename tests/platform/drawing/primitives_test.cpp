@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "canvas.h"
+#include "host/drawing.h"
 #include "platform/gdi.h"
 #include "region.h"
 

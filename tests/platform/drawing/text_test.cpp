@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "canvas.h"
+#include "host/drawing.h"
 #include "platform/gdi.h"
 #include "text_layout.h"
 
@@ -62,11 +63,6 @@ TEST(TextLayout, PrefixMarksUnderlineTheNextCharacter) {
   EXPECT_EQ(one(U"Salt && Pepper", 0).underline, -1);
   EXPECT_EQ(one(U"a&b", DT_NOPREFIX).text, U"a&b");
   EXPECT_EQ(one(U"ab&", 0).text, U"ab");
-}
-
-TEST(TextLayout, Utf16SurrogatesDecode) {
-  const WCHAR text[] = {u'a', 0xD83C, 0xDFB8, 0xDC00, u'b'};
-  EXPECT_EQ(platform::drawing::DecodeUtf16(text, 5), (std::u32string{U'a', 0x1F3B8, 0xFFFD, U'b'}));
 }
 
 LOGFONT Tahoma(LONG height, LONG weight = 0) {

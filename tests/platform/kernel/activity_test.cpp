@@ -1,7 +1,7 @@
 // Knowing when the program has nothing left to do: its threads count as idle only while
 // they wait in a host wait with nothing ready, and whatever readies a wait makes the
 // program busy in the same step, before the woken thread has even run.
-#include "platform/activity.h"
+#include "host/activity.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 #include "platform/kernel.h"
 
 namespace act = platform::activity;

@@ -13,9 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/activity.h"
-#include "platform/clock.h"
-#include "platform/kernel_object.h"
+#include "host/activity.h"
+#include "host/clock.h"
+#include "host/kernel.h"
+#include "host/kernel_object.h"
+#include "host/utf.h"
 #include "platform/wide_string_runtime.h"
 
 namespace clk = platform::clock;

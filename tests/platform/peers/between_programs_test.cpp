@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "child_process.h"
-#include "platform/peers.h"
+#include "host/peers.h"
 #include "platform/windows.h"
+#include "private_home.h"
 #include "socket_io.h"
 #include "within_deadline.h"
 #include "wire.h"
@@ -47,19 +48,21 @@ std::vector<std::string> SocketsIn(const std::string& folder) {
 class BetweenPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tw-peers-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
-    folder = root + "/tonewise";
-    ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    ASSERT_TRUE(home.Valid());
+    home.Use();
+    folder = (home.Run() / "tonewise").string();
     ::setenv("TONEWISE_SCREEN", "headless", 1);
     ::setenv("TONEWISE_AUDIO", "none", 1);
     InstallRemoteWindows();
   }
-  void TearDown() override {
-    children.clear();
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+  void TearDown() override { children.clear(); }
+
+  // Lets another user pass through the home to the runtime folder, so that only the
+  // socket folder itself is in their way.
+  void LetOthersPass() const {
+    for (const fs::path& p : {home.Root(), home.Run()}) {
+      fs::permissions(p, fs::perms::owner_all | fs::perms::others_exec);
+    }
   }
 
   // Starts the window program and waits until it listens; its socket path is in `lastSocket`.
@@ -81,7 +84,7 @@ class BetweenPrograms : public ::testing::Test {
     SetTimeouts(t);
   }
 
-  std::string root;
+  test_support::PrivateHome home{"tw-peers"};
   std::string folder;
   std::string lastSocket;
   std::vector<std::unique_ptr<ChildProcess>> children;
@@ -386,9 +389,8 @@ TEST_F(BetweenPrograms, AProgramOfAnotherUserIsRefused) {
   Start("Guarded");
   ASSERT_EQ(RunProbe("", lastSocket), "answered\n");
 
-  // The private folder alone keeps the other user from connecting at all (the test's
-  // own folder around it is opened, so that only ours is in the way).
-  fs::permissions(root, fs::perms::owner_all | fs::perms::others_exec);
+  // The private folder alone keeps the other user from connecting at all.
+  LetOthersPass();
   EXPECT_EQ(RunProbe(asNobody, lastSocket).rfind("unreachable", 0), 0u);
 
   // With the folder and socket opened up, the listener itself still refuses them.
@@ -403,10 +405,10 @@ TEST_F(BetweenPrograms, AListenerOfAnotherUserIsNotAsked) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
   // Another user's listener that answers anyone, started in a folder of its own ...
-  const std::string theirs = root + "/theirs";
+  const std::string theirs = (home.Run() / "theirs").string();
   ASSERT_TRUE(fs::create_directory(theirs));
   ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
-  fs::permissions(root, fs::perms::owner_all | fs::perms::others_exec);
+  LetOthersPass();
   const std::string theirSocket = theirs + "/tw-1-00000000.sock";
   children.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
       "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", TW_PEER_IMPOSTOR,

@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/host.h"
-#include "platform/peers.h"
+#include "host/clock.h"
+#include "host/peers.h"
+#include "host/run_program.h"
+#include "host/utf.h"
+#include "host/windows.h"
 #include "platform/wide_string_runtime.h"
 #include "platform/windows.h"
 

@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/peers.h"
+#include "host/peers.h"
+#include "private_home.h"
 #include "socket_folder.h"
 
 namespace {
@@ -17,17 +18,15 @@ namespace {
 namespace fs = std::filesystem;
 using platform::peers::PrepareSocketFolder;
 
+// Folders are made in the private home's runtime folder, which is XDG_RUNTIME_DIR.
 class SocketFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tw-folder-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
+    ASSERT_TRUE(home.Valid());
+    home.Use();
+    root = home.Run().string();
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
+  test_support::PrivateHome home{"tw-folder"};
   std::string root;
 };
 
@@ -88,7 +87,6 @@ TEST_F(SocketFolderTest, FoldersThatOthersCouldReachAreRefused) {
 }
 
 TEST_F(SocketFolderTest, NoEndpointAndNoSearchInARefusedFolder) {
-  ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
   fs::create_directory(root + "/tonewise");
   ::chmod((root + "/tonewise").c_str(), 0755);
   std::string reason;

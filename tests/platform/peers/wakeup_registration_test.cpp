@@ -12,9 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "host/notify.h"
 #include "platform/errors.h"
 #include "platform/kernel.h"
 #include "platform/notify.h"
+#include "private_home.h"
 #include "within_deadline.h"
 
 namespace {
@@ -24,15 +26,10 @@ namespace fs = std::filesystem;
 class WakeupRegistrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tw-wakeup-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
-    ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-    file = root + "/tonewise/wakeup";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    ASSERT_TRUE(home.Valid());
+    home.Use();
+    folder = home.Settings().string();
+    file = folder + "/wakeup";
   }
   std::string Contents() const {
     std::ifstream in(file);
@@ -40,7 +37,8 @@ class WakeupRegistrationTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  std::string root;
+  test_support::PrivateHome home{"tw-wakeup"};
+  std::string folder;
   std::string file;
 };
 
@@ -52,7 +50,7 @@ TEST_F(WakeupRegistrationTest, APipeOrFolderInPlaceOfTheListNeitherHangsNorIsRep
   };
   for (const auto& [kind, make] : cases) {
     SCOPED_TRACE(kind);
-    fs::create_directories(root + "/tonewise");
+    fs::create_directories(folder);
     make();
     testing::internal::CaptureStderr();
     std::vector<std::string> registered{"not read"};
@@ -89,7 +87,7 @@ TEST_F(WakeupRegistrationTest, AddsOnceAndWithdrawsOnlyThatPath) {
 }
 
 TEST_F(WakeupRegistrationTest, WithdrawingRemovesEveryLineOfThePathInAHandWrittenFile) {
-  fs::create_directories(root + "/tonewise");
+  fs::create_directories(folder);
   std::ofstream(file) << "/a/prog\n\n/b/prog\n/a/prog";  // blank line, no final break
   EXPECT_EQ(platform::notify::WakeupRegistrations(),
             (std::vector<std::string>{"/a/prog", "/b/prog", "/a/prog"}));
@@ -145,12 +143,12 @@ TEST_F(WakeupRegistrationTest, AListThatCannotBeWrittenIsReportedNotIgnored) {
     bool folder;
   };
   const Case cases[] = {
-      {"a plain file where the folder should be", root + "/tonewise", false},
+      {"a plain file where the folder should be", folder, false},
       {"a folder where the list should be", file, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(root + "/tonewise");
+    fs::remove_all(folder);
     if (c.folder) {
       fs::create_directories(c.blocked);
     } else {

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/shell.h"
+#include "host/test_hooks.h"
+#include "host/windows.h"
 #include "platform/shell.h"
-#include "platform/test_hooks.h"
 #include "platform/windows.h"
 #include "png_reader.h"
 #include "test_program.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/surface.h"
+#include "host/surface.h"
 
 namespace tw_test {
 

@@ -11,7 +11,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/host.h"
+#include "host/run_program.h"
+#include "host/windows.h"
 #include "platform/windows.h"
 #include "png_reader.h"
 #include "test_program.h"

@@ -12,9 +12,11 @@
 #include <string>
 
 #include "close_requests.h"
+#include "host/windows.h"
 #include "host_settings.h"
 #include "key_names.h"
 #include "platform/windows.h"
+#include "private_home.h"
 #include "scaling.h"
 #include "within_deadline.h"
 
@@ -140,9 +142,9 @@ TEST(Script, EmptyAndCommentOnlyTextsHaveNoCommands) {
 // Anything but a readable regular file of a sensible size is refused at once, with what
 // it is: a pipe is never waited on, a device or a huge file never read into memory.
 TEST(Script, OnlyARegularFileOfAtMostOneMegabyteIsRead) {
-  char pattern[] = "/tmp/tw-script-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const test_support::TempFolder temp("tw-script");
+  ASSERT_TRUE(temp.Valid());
+  const std::string dir = temp.Path().string();
   const std::string comments(1024 * 1024 - 1, '#');  // one line of 1 MB with its break
   const auto write = [](const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -172,7 +174,6 @@ TEST(Script, OnlyARegularFileOfAtMostOneMegabyteIsRead) {
     EXPECT_EQ(s.error, c.error);
     EXPECT_TRUE(s.commands.empty());
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(KeySpecs, NamesModifiersAndHelp) {

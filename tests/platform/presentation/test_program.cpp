@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "host/utf.h"
 #include "platform/gdi.h"
 #include "platform/wide_string_runtime.h"
 #include "platform/windows.h"

@@ -1,5 +1,5 @@
 // The test program as a real executable with the host's main, for the window-mode test.
-#include "platform/host.h"
+#include "host/run_program.h"
 #include "test_program.h"
 
 int main(int argc, char** argv) { return platform::RunProgram(argc, argv, tw_test::TestWinMain); }

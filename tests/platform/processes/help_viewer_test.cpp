@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/utf.h"
 #include "platform/kernel.h"
 #include "platform/processes.h"
 #include "help_document.h"

@@ -14,25 +14,12 @@
 #include <string>
 #include <thread>
 
+#include "private_home.h"
+#include "scoped_variable.h"
+
 namespace processes_test {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& stem = "tw-processes-") {
-    std::string pattern = (std::filesystem::temp_directory_path() / (stem + "XXXXXX")).string();
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-  std::string path;
-};
+using test_support::TempFolder;
 
 inline void WriteFile(const std::string& path, const std::string& content, mode_t mode = 0644) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -57,31 +44,7 @@ inline bool WaitForFile(const std::string& path) {
   return true;
 }
 
-// Sets (or, with nullopt, removes) a variable for the life of the object.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, std::optional<std::string> value) : name(name) {
-    if (const char* old = std::getenv(name)) previous = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (previous) {
-      setenv(name, previous->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name;
-  std::optional<std::string> previous;
-};
+using test_support::ScopedVariable;
 
 // Everything written to stderr while the object lives, read by Text().
 class CapturedStderr {

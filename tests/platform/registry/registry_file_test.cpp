@@ -505,7 +505,7 @@ TEST_F(RegistryTest, APipeOrFolderInPlaceOfTheFileNeitherHangsNorIsReplaced) {
 // a change create or lock a file anywhere the user may write.
 TEST_F(RegistryTest, ALinkInPlaceOfTheLockIsNotFollowed) {
   WriteText(UserFile(), "[HKEY_CURRENT_USER\\Software]\n\"A\"=dword:1\n");
-  const std::string elsewhere = base + "/elsewhere";
+  const std::string elsewhere = home.Root() / "elsewhere";
   std::filesystem::create_symlink(elsewhere, UserFile() + ".lock");
   testing::internal::CaptureStderr();
   EXPECT_NE(SetDword(HKEY_CURRENT_USER, u"B", 2), ERROR_SUCCESS);

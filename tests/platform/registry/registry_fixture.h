@@ -1,6 +1,6 @@
 #pragma once
-// Every registry test runs against its own empty configuration folder: XDG_CONFIG_HOME
-// points into a fresh temporary folder for the test's lifetime.
+// Every registry test runs in a private home of its own, with an empty configuration
+// folder, for the test's lifetime.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,27 +12,14 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "private_home.h"
 
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tw-registry-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    base = pattern;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    if (old != nullptr) savedConfigHome = old;
-    ::setenv("XDG_CONFIG_HOME", base.c_str(), 1);
-    folder = base + "/tonewise";
-  }
-
-  void TearDown() override {
-    if (savedConfigHome) {
-      ::setenv("XDG_CONFIG_HOME", savedConfigHome->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CONFIG_HOME");
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(base, ignored);
+    ASSERT_TRUE(home.Valid());
+    home.Use();
+    folder = home.Settings().string();
   }
 
   std::string UserFile() const { return folder + "/user.reg"; }
@@ -90,7 +77,6 @@ class RegistryTest : public ::testing::Test {
     return value;
   }
 
-  std::string base;
+  test_support::PrivateHome home{"tw-registry"};
   std::string folder;
-  std::optional<std::string> savedConfigHome;
 };

@@ -286,9 +286,6 @@ TEST_F(RegistryTest, FilesFollowTheConfigurationFolderAtEachOpen) {
 
   // Without XDG_CONFIG_HOME (or with a relative one, which does not count) the files live
   // in ~/.config/tonewise.
-  const char* oldHome = std::getenv("HOME");
-  const std::string savedHome = oldHome != nullptr ? oldHome : "";
-  ::setenv("HOME", (base + "/home").c_str(), 1);
   for (const char* config : {static_cast<const char*>(nullptr), "relative/config"}) {
     if (config == nullptr) {
       ::unsetenv("XDG_CONFIG_HOME");
@@ -299,13 +296,8 @@ TEST_F(RegistryTest, FilesFollowTheConfigurationFolderAtEachOpen) {
     EXPECT_EQ(SetDword(key, u"Where", 2), ERROR_SUCCESS);
     RegCloseKey(key);
   }
-  if (oldHome != nullptr) {
-    ::setenv("HOME", savedHome.c_str(), 1);
-  } else {
-    ::unsetenv("HOME");
-  }
-  ::setenv("XDG_CONFIG_HOME", base.c_str(), 1);
-  EXPECT_NE(ReadText(base + "/home/.config/tonewise/user.reg").find("\"Where\"=dword:00000002"),
+  ::setenv("XDG_CONFIG_HOME", home.Config().c_str(), 1);
+  EXPECT_NE(ReadText(home.Home() / ".config/tonewise/user.reg").find("\"Where\"=dword:00000002"),
             std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(UserFile()));
 }

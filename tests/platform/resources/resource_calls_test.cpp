@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/resources.h"
 #include "platform/resources.h"
 #include "test_support.h"
 

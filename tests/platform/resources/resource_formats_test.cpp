@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/resource_formats.h"
+#include "host/resource_formats.h"
 #include "platform/resources.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "host/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/activity.h"
+#include "host/activity.h"
 
 namespace act = platform::activity;
 namespace clk = platform::clock;

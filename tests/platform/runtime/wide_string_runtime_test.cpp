@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "host/utf.h"
+
 namespace {
 
 // Formats into a buffer with room for `count` + 1 characters plus a guard beyond it, so a
@@ -164,20 +166,6 @@ TEST(WideStrings, CopySearchAndDigits) {
   EXPECT_TRUE(iswdigit(u'9'));
   EXPECT_FALSE(iswdigit(u'.'));
   EXPECT_FALSE(iswdigit(u'\x0661'));  // other scripts' digits are not digits here
-}
-
-TEST(Utf, RoundTripAndReplacement) {
-  EXPECT_EQ(platform::Utf16FromUtf8("Caf\xC3\xA9 \xF0\x9F\x8E\xB8"), u"Caf\u00E9 \U0001F3B8");
-  EXPECT_EQ(platform::Utf8FromUtf16(u"Caf\u00E9 \U0001F3B8"), "Caf\xC3\xA9 \xF0\x9F\x8E\xB8");
-  // A stray byte, an overlong form, an encoded surrogate and a cut-off sequence.
-  EXPECT_EQ(platform::Utf16FromUtf8("a\x80z"), u"a\xFFFDz");
-  EXPECT_EQ(platform::Utf16FromUtf8("\xC0\xAF"), u"\xFFFD\xFFFD");
-  EXPECT_EQ(platform::Utf16FromUtf8("\xED\xA0\x80"), u"\xFFFD\xFFFD\xFFFD");
-  EXPECT_EQ(platform::Utf16FromUtf8("\xE2\x82"), u"\xFFFD");
-  const char16_t lone[] = {u'a', 0xD800, u'b', 0};
-  EXPECT_EQ(platform::Utf8FromUtf16(lone),
-            "a\xEF\xBF\xBD"
-            "b");
 }
 
 }  // namespace

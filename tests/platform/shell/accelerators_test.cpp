@@ -1,5 +1,6 @@
 // Accelerator tables: loading, creating, destroying, and translating key messages into
 // commands for the dialog.
+#include "host/windows.h"
 #include "platform/resources.h"
 #include "shell_test_support.h"
 

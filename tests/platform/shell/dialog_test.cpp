@@ -1,6 +1,9 @@
 // SHInitDialog: sizes, the panel, and the title bar's "ok" button.
 #include "shell_test_support.h"
 
+#include "host/shell.h"
+#include "host/windows.h"
+
 namespace shell_test {
 namespace {
 

@@ -1,6 +1,9 @@
 // SHSipInfo, SipShowIM, SHHandleWMSettingChange, SHHandleWMActivate and the panel's keys.
 #include "shell_test_support.h"
 
+#include "host/shell.h"
+#include "host/windows.h"
+
 namespace shell_test {
 namespace {
 

@@ -1,5 +1,7 @@
 // SHCreateMenuBar: bars from menu-bar records, what a tap on them sends, and which bar
 // shows while several live.
+#include "host/shell.h"
+#include "host/windows.h"
 #include "platform/resources.h"
 #include "shell_test_support.h"
 
@@ -80,6 +82,29 @@ TEST_F(MenuBar, ReleasingAwayFromTheButtonOrOnADisabledOneSendsNothing) {
   const auto commands = Received(frame, WM_COMMAND);
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].wParam, WPARAM{40008});
+}
+
+// Another window taking the stylus ends the press: lifting it over the button later sends
+// nothing, and the button is no longer drawn pressed.
+TEST_F(MenuBar, APressLostToAnotherWindowsCaptureIsForgotten) {
+  HWND frame = TopLevel(RECT{0, 26, 240, 294});
+  SHMENUBARINFO info = Request(frame, 102);  // disabled "Tools", then "About"
+  ASSERT_TRUE(SHCreateMenuBar(&info));
+  Pump();
+  const auto idle = Shot();
+  using platform::windows::InjectMouse;
+  using platform::windows::MouseKind;
+  InjectMouse(MouseKind::Down, 80, 307);
+  Pump();
+  ASSERT_EQ(GetCapture(), info.hwndMB);
+  EXPECT_FALSE(SameArea(Shot(), idle, kMenuRows));  // drawn pressed
+  SetCapture(frame);
+  ReleaseCapture();
+  Pump();
+  EXPECT_TRUE(SameArea(Shot(), idle, kMenuRows));
+  InjectMouse(MouseKind::Up, 80, 307);
+  Pump();
+  EXPECT_TRUE(Received(frame, WM_COMMAND).empty());
 }
 
 TEST_F(MenuBar, EmptyBarHasNoButtons) {

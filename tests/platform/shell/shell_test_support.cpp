@@ -3,6 +3,9 @@
 #include <map>
 #include <mutex>
 
+#include "host/shell.h"
+#include "host/windows.h"
+
 namespace shell_test {
 
 namespace {

@@ -9,9 +9,10 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/clock.h"
+#include "host/clock.h"
+#include "host/surface.h"
+#include "host/windows.h"
 #include "platform/shell.h"
-#include "platform/surface.h"
 #include "platform/windows.h"
 
 namespace shell_test {

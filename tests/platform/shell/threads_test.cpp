@@ -3,6 +3,8 @@
 #include <future>
 #include <thread>
 
+#include "host/shell.h"
+#include "host/windows.h"
 #include "shell_test_support.h"
 
 namespace shell_test {

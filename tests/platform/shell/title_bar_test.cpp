@@ -2,6 +2,9 @@
 // its answer to a new screen size.
 #include "shell_test_support.h"
 
+#include "host/shell.h"
+#include "host/windows.h"
+
 namespace shell_test {
 namespace {
 

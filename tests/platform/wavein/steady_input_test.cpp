@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/activity.h"
-#include "platform/clock.h"
+#include "host/activity.h"
+#include "host/clock.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "callback_log.h"
+#include "host/wavein.h"
 #include "platform/wavein.h"
 
 namespace {

@@ -13,10 +13,12 @@
 #include <thread>
 
 #include "callback_log.h"
-#include "platform/activity.h"
-#include "platform/audio_source.h"
-#include "platform/clock.h"
+#include "host/activity.h"
+#include "host/audio_source.h"
+#include "host/clock.h"
+#include "host/wavein.h"
 #include "platform/wavein.h"
+#include "scoped_variable.h"
 
 namespace {
 
@@ -28,32 +30,7 @@ namespace clk = platform::clock;
 
 constexpr std::size_t kBlock = 2000;  // the tuner's buffer: a quarter second
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name(name) {
-    const char* old = std::getenv(name);
-    if (old != nullptr) saved = old;
-    hadValue = old != nullptr;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (hadValue) {
-      ::setenv(name, saved.c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-
- private:
-  const char* name;
-  std::string saved;
-  bool hadValue = false;
-};
+using test_support::ScopedVariable;
 
 struct ManualTime {
   ManualTime() { clk::UseManualTime(0); }
@@ -118,7 +95,7 @@ TEST(WaveInSources, InputsThatCannotOpenFailWithAnErrorCode) {
       {"device:", MMSYSERR_BADDEVICEID},
   };
   for (const Case& c : cases) {
-    ScopedEnv audio(platform::wavein::kAudioVariable, c.value);
+    ScopedVariable audio(platform::wavein::kAudioVariable, c.value);
     CallbackLog log;
     const WAVEFORMATEX format = TunerFormat();
     HWAVEIN hwi = reinterpret_cast<HWAVEIN>(1);
@@ -128,13 +105,13 @@ TEST(WaveInSources, InputsThatCannotOpenFailWithAnErrorCode) {
     EXPECT_EQ(hwi, nullptr) << c.value;
     EXPECT_TRUE(log.All().empty()) << c.value << ": a device that never opened says nothing";
   }
-  ScopedEnv none(platform::wavein::kAudioVariable, "none");
+  ScopedVariable none(platform::wavein::kAudioVariable, "none");
   EXPECT_EQ(waveInGetNumDevs(), 0u);
 }
 
 TEST(WaveInSources, DemoIsRecordedAQuarterSecondPerQuarterSecondOfHostTime) {
   ManualTime manual;
-  ScopedEnv audio(platform::wavein::kAudioVariable, "demo");
+  ScopedVariable audio(platform::wavein::kAudioVariable, "demo");
   Recording rec(3);
   ASSERT_EQ(rec.Open(), MMSYSERR_NOERROR);
   EXPECT_EQ(waveInGetNumDevs(), 1u);
@@ -188,7 +165,7 @@ TEST(WaveInSources, AFileIsRecordedAsItIsThenTheInputGoesQuiet) {
   }
   ManualTime manual;
   const std::string value = "file:" + path.string();
-  ScopedEnv audio(platform::wavein::kAudioVariable, value.c_str());
+  ScopedVariable audio(platform::wavein::kAudioVariable, value.c_str());
   {
     Recording rec(2);
     ASSERT_EQ(rec.Open(), MMSYSERR_NOERROR);
@@ -224,8 +201,8 @@ TEST(WaveInSources, DefaultDeviceRecordsThroughSdl) {
   // card. SDL chooses its driver once per process, so this is left out of a run against a
   // real sound server.
   if (PulseTestWanted()) GTEST_SKIP() << "the sound-server test covers SDL in this run";
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  ScopedEnv audio(platform::wavein::kAudioVariable, "default");
+  ScopedVariable driver("SDL_AUDIODRIVER", "dummy");
+  ScopedVariable audio(platform::wavein::kAudioVariable, "default");
   Recording rec(3);
   ASSERT_EQ(rec.Open(), MMSYSERR_NOERROR);
   ASSERT_EQ(waveInStart(rec.hwi), MMSYSERR_NOERROR);
@@ -242,7 +219,7 @@ TEST(WaveInSources, DefaultDeviceRecordsThroughSdl) {
 TEST(WaveInSources, DefaultDeviceRecordsFromTheSoundServer) {
   // Needs a sound server whose default source carries a tone: with-pulse.sh sets one up.
   if (!PulseTestWanted()) GTEST_SKIP() << "set TONEWISE_TEST_PULSE=1 (see with-pulse.sh)";
-  ScopedEnv audio(platform::wavein::kAudioVariable, "default");
+  ScopedVariable audio(platform::wavein::kAudioVariable, "default");
   Recording rec(6);
   ASSERT_EQ(rec.Open(), MMSYSERR_NOERROR);
   ASSERT_EQ(waveInStart(rec.hwi), MMSYSERR_NOERROR);

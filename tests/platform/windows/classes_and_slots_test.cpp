@@ -1,6 +1,8 @@
 // Window classes, window slots, replacing procedures and the text calls.
 #include "window_test_support.h"
 
+#include "host/windows.h"
+
 namespace tw_test {
 namespace {
 

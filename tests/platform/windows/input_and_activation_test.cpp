@@ -1,6 +1,8 @@
 // Injected stylus and keys, activation, focus and the desktop's own focus.
 #include "window_test_support.h"
 
+#include "host/windows.h"
+
 namespace tw_test {
 namespace {
 

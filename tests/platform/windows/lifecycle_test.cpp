@@ -1,6 +1,8 @@
 // Creating and destroying windows: message order, failure paths, stale handles.
 #include "window_test_support.h"
 
+#include "host/windows.h"
+
 namespace tw_test {
 namespace {
 

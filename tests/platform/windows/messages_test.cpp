@@ -1,6 +1,7 @@
 // Posting, sending across threads, retrieval order, nested loops, keys and characters.
 #include <atomic>
 
+#include "host/windows.h"
 #include "window_test_support.h"
 
 namespace tw_test {

@@ -2,6 +2,7 @@
 // the screen.
 #include <cstdlib>
 
+#include "host/windows.h"
 #include "platform/gdi.h"
 #include "window_test_support.h"
 

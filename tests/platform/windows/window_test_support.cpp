@@ -1,5 +1,7 @@
 #include "window_test_support.h"
 
+#include "host/windows.h"
+
 namespace tw_test {
 
 MessageLog& Log() {

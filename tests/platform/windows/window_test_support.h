@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/activity.h"
-#include "platform/clock.h"
+#include "host/activity.h"
+#include "host/clock.h"
 #include "platform/windows.h"
 
 namespace tw_test {

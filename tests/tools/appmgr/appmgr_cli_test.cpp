@@ -1,9 +1,6 @@
 // The real tonewise-appmgr against a temporary payload folder and prefix.
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "private_home.h"
 
 namespace fs = std::filesystem;
 
@@ -59,31 +57,21 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
   return files;
 }
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Result = test_support::Finished;
 
 class AppmgrTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tw-appmgr-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    ASSERT_TRUE(tree.Valid());
+    root = tree.Root().string();
     payload = root + "/setup files";  // a space, as a user's download folder may have
     prefix = root + "/prefix";
-    home = root + "/home";
-    fs::create_directories(home);
+    home = tree.Home().string();
     WriteFile(payload + "/tonewise", "#!/bin/sh\necho tuner\n", 0700);
     WriteFile(payload + "/Tuner.htc", "<html>help</html>\n", 0600);
     WriteFile(payload + "/tonewise.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10), 0644);
     WriteFile(payload + "/tonewise.desktop", "[Desktop Entry]\nName=Tonewise\n", 0664);
     WriteIni(kGoodIni);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
   }
 
   static constexpr const char* kGoodIni =
@@ -102,37 +90,15 @@ class AppmgrTest : public testing::Test {
   std::string Ini() const { return payload + "/Setup.ini"; }
 
   Result Run(const std::vector<std::string>& arguments) const {
-    const std::string out = root + "/stdout";
-    const std::string err = root + "/stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> argv{TONEWISE_APPMGR};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argp;
-    for (auto& a : argv) argp.push_back(a.data());
-    argp.push_back(nullptr);
-    std::vector<std::string> env{"HOME=" + home, "XDG_CONFIG_HOME=" + root + "/config",
-                                 "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    Result result;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return result;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadFile(out);
-    result.err = ReadFile(err);
-    return result;
+    return tree.Run(argv);
   }
 
   Result Install() const { return Run({"--prefix", prefix, Ini()}); }
 
+  // The manager's home, with the installer's payload and the prefix beside it.
+  test_support::PrivateHome tree{"tw-appmgr"};
   std::string root, payload, prefix, home;
 };
 
@@ -335,7 +301,7 @@ TEST_F(AppmgrTest, RegisterStoresItsOwnPathWhereTheLauncherLooks) {
   char self[PATH_MAX];
   ASSERT_NE(realpath(TONEWISE_APPMGR, self), nullptr);
 
-  setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+  tree.Use();  // this process reads the registry the manager wrote
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE,
                          "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe", 0,
@@ -347,7 +313,6 @@ TEST_F(AppmgrTest, RegisterStoresItsOwnPathWhereTheLauncherLooks) {
   EXPECT_EQ(RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size),
             ERROR_SUCCESS);
   RegCloseKey(key);
-  unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(type, REG_SZ);
   EXPECT_STREQ(value, self);
   EXPECT_NE(r.out.find(self), std::string::npos);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/drawing.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 

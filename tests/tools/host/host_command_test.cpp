@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/notify.h"
+#include "private_home.h"
 
 namespace {
 
@@ -45,14 +46,9 @@ std::string ReadFile(const std::string& path) {
 class HostCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tw-host-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
-    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    ASSERT_TRUE(home.Valid());
+    home.Use();
+    root = home.Root().string();
   }
   // A stand-in program that writes its argument count and arguments to `marker`.
   std::string StandIn(const std::string& name, const std::string& marker) {
@@ -63,6 +59,7 @@ class HostCommand : public ::testing::Test {
     return path;
   }
   static std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+  test_support::PrivateHome home{"tw-host"};
   std::string root;
 };
 

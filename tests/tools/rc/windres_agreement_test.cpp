@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "builtin_names.h"
-#include "platform/resource_formats.h"
+#include "host/resource_formats.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace platform::peers {
 

@@ -9,19 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/resources.h"
 #include "platform/types.h"
-
-// One accelerator as the handheld's calls see it (the resource stores each in 8 bytes).
-struct ACCEL {
-  BYTE fVirt;  // FVIRTKEY, FSHIFT, FCONTROL, FALT, FNOINVERT
-  WORD key;    // virtual key with FVIRTKEY, else a character code
-  WORD cmd;    // command id sent with WM_COMMAND
-};
-constexpr BYTE FVIRTKEY = 0x01;
-constexpr BYTE FNOINVERT = 0x02;
-constexpr BYTE FSHIFT = 0x04;
-constexpr BYTE FCONTROL = 0x08;
-constexpr BYTE FALT = 0x10;
 
 namespace platform::resources {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/activity.h"
+#include "host/activity.h"
 
 namespace platform::clock {
 

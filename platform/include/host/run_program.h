@@ -41,7 +41,7 @@
 // "FILE:LINE: message" and then no command of the script runs; the program goes on.
 #include <functional>
 
-#include "platform/surface.h"
+#include "host/surface.h"
 #include "platform/types.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #pragma once
 // Driving a whole program inside a test: its entry runs headless on its own thread, the
 // test taps, drags, presses keys, sends commands, moves the desktop focus, steps the host
-// clock and reads the screen. The actions are the host script's own (see host.h), so a
+// clock and reads the screen. The actions are the host script's own (see run_program.h), so a
 // test and a script do exactly the same thing.
 //
 // One program at a time per process: every program shares the one window system and
@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/host.h"
-#include "platform/surface.h"
+#include "host/clock.h"
+#include "host/run_program.h"
+#include "host/surface.h"
 #include "platform/types.h"
 
 namespace platform::test {
@@ -67,7 +67,7 @@ class Program {
   bool SavePng(const std::string& path) const;
 
   // Waits (real time, up to `limitMs`) until every thread of the program waits with
-  // nothing ready (see platform/activity.h), or none is left. False when it stayed busy.
+  // nothing ready (see host/activity.h), or none is left. False when it stayed busy.
   bool Settle(int limitMs = 60000);
   // Lets `ms` of program time pass in steps, settling after each (manual time only;
   // false with real time).

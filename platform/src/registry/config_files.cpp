@@ -1,10 +1,14 @@
-#include "config_folder.h"
+#include "host/config_files.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+#include "file_io.h"
 
 namespace platform::registry {
 
@@ -33,6 +37,26 @@ std::string ConfigFolder() {
   const std::string home = HomeFolder();
   if (home.empty()) return std::string();
   return home + "/.config/tonewise";
+}
+
+int ReadConfigFile(const std::string& path, std::string& text, std::string* kind) {
+  struct stat info {};
+  const int error = ReadWholeFile(path, text, &info);
+  if (kind != nullptr && (error == EISDIR || error == EINVAL)) *kind = FileKind(info.st_mode);
+  return error;
+}
+
+int UpdateConfigFile(const std::string& folder, const std::string& path,
+                     const std::function<bool(std::string& text)>& change) {
+  int error = MakeFolders(folder, 0700);
+  if (error != 0) return error;
+  FileLock lock(path + ".lock");
+  if (lock.Error() != 0) return lock.Error();
+  std::string text;
+  error = ReadWholeFile(path, text);
+  if (error != 0 && error != ENOENT) return error;
+  if (!change(text)) return 0;
+  return ReplaceFileAtomically(folder, path, text);
 }
 
 }  // namespace platform::registry

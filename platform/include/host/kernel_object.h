@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 #include "platform/types.h"
 
 namespace platform::kernel {

@@ -59,81 +59,81 @@ ScreenState::ScreenState() {
   int w = 0;
   int h = 0;
   SizeFromEnvironment(w, h);
-  live_ = std::make_shared<Surface>(w, h, kWhite);
-  published_ = *live_;
-  workArea_ = RECT{0, 0, w, h};
+  live = std::make_shared<Surface>(w, h, kWhite);
+  published = *live;
+  workArea = RECT{0, 0, w, h};
 }
 
 std::shared_ptr<Surface> ScreenState::Live() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return live_;
+  std::lock_guard<std::mutex> lock(mutex);
+  return live;
 }
 
 RECT ScreenState::Bounds() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return RECT{0, 0, live_->width, live_->height};
+  std::lock_guard<std::mutex> lock(mutex);
+  return RECT{0, 0, live->width, live->height};
 }
 
 bool ScreenState::Resize(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
-  std::lock_guard<std::mutex> lock(mutex_);
-  live_ = std::make_shared<Surface>(width, height, kWhite);
-  published_ = *live_;
-  unshown_ = RECT{0, 0, width, height};
-  workArea_ = RECT{0, 0, width, height};
+  std::lock_guard<std::mutex> lock(mutex);
+  live = std::make_shared<Surface>(width, height, kWhite);
+  published = *live;
+  unshown = RECT{0, 0, width, height};
+  workArea = RECT{0, 0, width, height};
   Changed();
   return true;
 }
 
 void ScreenState::Publish(const RECT& area) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (published_.width != live_->width || published_.height != live_->height) return;
-  const RECT r = rects::Intersect(area, RECT{0, 0, live_->width, live_->height});
+  std::lock_guard<std::mutex> lock(mutex);
+  if (published.width != live->width || published.height != live->height) return;
+  const RECT r = rects::Intersect(area, RECT{0, 0, live->width, live->height});
   if (rects::Empty(r)) return;
   const std::size_t w = static_cast<std::size_t>(r.right - r.left);
   for (LONG y = r.top; y < r.bottom; ++y) {
-    std::memcpy(&published_.At(r.left, y), &live_->At(r.left, y), w * sizeof(std::uint32_t));
+    std::memcpy(&published.At(r.left, y), &live->At(r.left, y), w * sizeof(std::uint32_t));
   }
-  unshown_ = rects::Bound(unshown_, r);
+  unshown = rects::Bound(unshown, r);
   Changed();
 }
 
 Surface ScreenState::Snapshot() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return published_;
+  std::lock_guard<std::mutex> lock(mutex);
+  return published;
 }
 
 void ScreenState::DrawChanges(const std::function<void(const Surface&, const RECT&)>& draw) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  draw(published_, unshown_);
-  unshown_ = RECT{0, 0, 0, 0};
+  std::lock_guard<std::mutex> lock(mutex);
+  draw(published, unshown);
+  unshown = RECT{0, 0, 0, 0};
 }
 
 std::uint64_t ScreenState::Count() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return count_;
+  std::lock_guard<std::mutex> lock(mutex);
+  return count;
 }
 
 std::uint64_t ScreenState::WaitForChange(std::uint64_t lastSeen, clock::Millis timeoutMs) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex);
   const clock::Millis deadline = timeoutMs < 0 ? -1 : clock::Now() + timeoutMs;
-  clock::WaitUntil(changed_, lock, deadline, [&] { return count_ != lastSeen; });
-  return count_;
+  clock::WaitUntil(changed, lock, deadline, [&] { return count != lastSeen; });
+  return count;
 }
 
 RECT ScreenState::WorkArea() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return workArea_;
+  std::lock_guard<std::mutex> lock(mutex);
+  return workArea;
 }
 
 void ScreenState::SetWorkArea(const RECT& area) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  workArea_ = area;
+  std::lock_guard<std::mutex> lock(mutex);
+  workArea = area;
 }
 
 void ScreenState::Changed() {
-  ++count_;
-  changed_.notify_all();
+  ++count;
+  changed.notify_all();
 }
 
 }  // namespace platform::windows

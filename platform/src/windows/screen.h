@@ -36,15 +36,15 @@ class ScreenState {
 
  private:
   ScreenState();
-  void Changed();  // with mutex_ held
+  void Changed();  // with mutex held
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::shared_ptr<Surface> live_;
-  Surface published_;
-  RECT unshown_{0, 0, 0, 0};  // the published area changed since DrawChanges last ran
-  std::uint64_t count_ = 0;
-  RECT workArea_{0, 0, 0, 0};
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::shared_ptr<Surface> live;
+  Surface published;
+  RECT unshown{0, 0, 0, 0};  // the published area changed since DrawChanges last ran
+  std::uint64_t count = 0;
+  RECT workArea{0, 0, 0, 0};
 };
 
 }  // namespace platform::windows

@@ -13,12 +13,12 @@ UINT_PTR TimerList::Set(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC callbac
     // A thread timer gets a fresh id unless the caller names one of its own thread timers.
     if (id == 0 || Get(nullptr, id) == nullptr) {
       do {
-        id = nextThreadTimerId_++;
-        if (nextThreadTimerId_ == 0) nextThreadTimerId_ = 1;
+        id = nextThreadTimerId++;
+        if (nextThreadTimerId == 0) nextThreadTimerId = 1;
       } while (id == 0 || Get(nullptr, id) != nullptr);
     }
   }
-  for (Timer& t : timers_) {
+  for (Timer& t : timers) {
     if (t.hwnd == hwnd && t.id == id) {
       t.interval = interval;
       t.callback = callback;
@@ -26,24 +26,24 @@ UINT_PTR TimerList::Set(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC callbac
       return id;
     }
   }
-  timers_.push_back(Timer{hwnd, id, interval, callback, now + interval});
+  timers.push_back(Timer{hwnd, id, interval, callback, now + interval});
   return id;
 }
 
 bool TimerList::Kill(HWND hwnd, UINT_PTR id) {
-  auto it = std::find_if(timers_.begin(), timers_.end(),
+  auto it = std::find_if(timers.begin(), timers.end(),
                          [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-  if (it == timers_.end()) return false;
-  timers_.erase(it);
+  if (it == timers.end()) return false;
+  timers.erase(it);
   return true;
 }
 
 void TimerList::KillAllOf(HWND hwnd) {
-  std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd; });
+  std::erase_if(timers, [&](const Timer& t) { return t.hwnd == hwnd; });
 }
 
 const Timer* TimerList::Get(HWND hwnd, UINT_PTR id) const {
-  for (const Timer& t : timers_) {
+  for (const Timer& t : timers) {
     if (t.hwnd == hwnd && t.id == id) return &t;
   }
   return nullptr;
@@ -51,7 +51,7 @@ const Timer* TimerList::Get(HWND hwnd, UINT_PTR id) const {
 
 Timer* TimerList::Due(clock::Millis now, HWND hwnd) {
   Timer* best = nullptr;
-  for (Timer& t : timers_) {
+  for (Timer& t : timers) {
     if (hwnd != nullptr && t.hwnd != hwnd) continue;
     if (t.due <= now && (best == nullptr || t.due < best->due)) best = &t;
   }
@@ -60,7 +60,7 @@ Timer* TimerList::Due(clock::Millis now, HWND hwnd) {
 
 clock::Millis TimerList::NextDue(HWND hwnd) const {
   clock::Millis next = -1;
-  for (const Timer& t : timers_) {
+  for (const Timer& t : timers) {
     if (hwnd != nullptr && t.hwnd != hwnd) continue;
     if (next < 0 || t.due < next) next = t.due;
   }

@@ -31,8 +31,8 @@ class TimerList {
   static void Fired(Timer& timer, clock::Millis now) { timer.due = now + timer.interval; }
 
  private:
-  std::vector<Timer> timers_;
-  UINT_PTR nextThreadTimerId_ = 1;
+  std::vector<Timer> timers;
+  UINT_PTR nextThreadTimerId = 1;
 };
 
 }  // namespace platform::windows

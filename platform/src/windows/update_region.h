@@ -10,39 +10,39 @@ namespace platform::windows {
 
 class UpdateRegion {
  public:
-  void Add(const RECT& r, bool erase) {
+  void Add(const RECT& r, bool eraseBackground) {
     if (rects::Empty(r)) return;
-    bounds_ = rects::Bound(bounds_, r);
-    erase_ = erase_ || erase;
+    bounds = rects::Bound(bounds, r);
+    erase = erase || eraseBackground;
   }
 
   // Removes `r`; what is left is bounded again.
   void Subtract(const RECT& r) {
-    std::vector<RECT> rest{bounds_};
+    std::vector<RECT> rest{bounds};
     rects::Subtract(rest, r);
-    bounds_ = rects::BoundAll(rest);
-    if (rects::Empty(bounds_)) erase_ = false;
+    bounds = rects::BoundAll(rest);
+    if (rects::Empty(bounds)) erase = false;
   }
 
   // Keeps only what lies inside `limit` (the client area after a resize).
   void Clip(const RECT& limit) {
-    bounds_ = rects::Intersect(bounds_, limit);
-    if (rects::Empty(bounds_)) erase_ = false;
+    bounds = rects::Intersect(bounds, limit);
+    if (rects::Empty(bounds)) erase = false;
   }
 
   void Clear() {
-    bounds_ = RECT{0, 0, 0, 0};
-    erase_ = false;
+    bounds = RECT{0, 0, 0, 0};
+    erase = false;
   }
 
-  bool Empty() const { return rects::Empty(bounds_); }
-  const RECT& Bounds() const { return bounds_; }
-  bool ErasePending() const { return erase_; }
-  void ClearErase() { erase_ = false; }
+  bool Empty() const { return rects::Empty(bounds); }
+  const RECT& Bounds() const { return bounds; }
+  bool ErasePending() const { return erase; }
+  void ClearErase() { erase = false; }
 
  private:
-  RECT bounds_{0, 0, 0, 0};
-  bool erase_ = false;
+  RECT bounds{0, 0, 0, 0};
+  bool erase = false;
 };
 
 }  // namespace platform::windows

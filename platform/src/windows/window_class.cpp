@@ -44,9 +44,9 @@ bool ClassRegistry::Matches(const WindowClassRecord& r, const text::ClassKey& ke
 ATOM ClassRegistry::NextAtom() {
   // Atoms of registered names live in 0xC000..0xFFFF; skip any still in use after a wrap.
   for (int tries = 0; tries < 0x4000; ++tries) {
-    const ATOM a = nextAtom_;
-    nextAtom_ = nextAtom_ == 0xFFFF ? ATOM(0xC000) : ATOM(nextAtom_ + 1);
-    const bool used = std::any_of(classes_.begin(), classes_.end(),
+    const ATOM a = nextAtom;
+    nextAtom = nextAtom == 0xFFFF ? ATOM(0xC000) : ATOM(nextAtom + 1);
+    const bool used = std::any_of(classes.begin(), classes.end(),
                                   [a](const auto& r) { return r->atom == a; });
     if (!used) return a;
   }
@@ -59,7 +59,7 @@ ATOM ClassRegistry::Add(std::shared_ptr<WindowClassRecord> record) {
   text::ClassKey key;
   key.name = record->name;
   key.valid = true;
-  for (const auto& r : classes_) {
+  for (const auto& r : classes) {
     if (r->system == record->system && (record->system || r->instance == record->instance) &&
         Matches(*r, key)) {
       return 0;
@@ -67,27 +67,27 @@ ATOM ClassRegistry::Add(std::shared_ptr<WindowClassRecord> record) {
   }
   if (record->atom == 0) record->atom = NextAtom();
   if (record->atom == 0) return 0;
-  classes_.push_back(record);
+  classes.push_back(record);
   return record->atom;
 }
 
 std::shared_ptr<WindowClassRecord> ClassRegistry::Find(const text::ClassKey& key,
                                                        HINSTANCE instance) const {
-  for (const auto& r : classes_) {
+  for (const auto& r : classes) {
     if (!r->system && r->instance == instance && Matches(*r, key)) return r;
   }
-  for (const auto& r : classes_) {
+  for (const auto& r : classes) {
     if (r->system && Matches(*r, key)) return r;
   }
   return nullptr;
 }
 
 bool ClassRegistry::Remove(const text::ClassKey& key, HINSTANCE instance) {
-  auto it = std::find_if(classes_.begin(), classes_.end(), [&](const auto& r) {
+  auto it = std::find_if(classes.begin(), classes.end(), [&](const auto& r) {
     return !r->system && r->instance == instance && Matches(*r, key);
   });
-  if (it == classes_.end() || (*it)->liveWindows > 0) return false;
-  classes_.erase(it);
+  if (it == classes.end() || (*it)->liveWindows > 0) return false;
+  classes.erase(it);
   return true;
 }
 

@@ -49,8 +49,8 @@ class ClassRegistry {
   static bool Matches(const WindowClassRecord& r, const text::ClassKey& key);
   ATOM NextAtom();
 
-  std::vector<std::shared_ptr<WindowClassRecord>> classes_;
-  ATOM nextAtom_ = 0xC000;
+  std::vector<std::shared_ptr<WindowClassRecord>> classes;
+  ATOM nextAtom = 0xC000;
 };
 
 }  // namespace platform::windows

@@ -17,19 +17,19 @@ HDC WindowDCs::Open(HWND owner, std::shared_ptr<Surface> screen, POINT origin,
   const RECT bounds = rects::BoundAll(clip);
   HDC hdc = drawing::CreateTargetDC(std::move(screen), origin, std::move(clip));
   if (hdc == nullptr) return nullptr;
-  std::lock_guard<std::mutex> lock(mutex_);
-  open_[hdc] = Entry{owner, bounds};
+  std::lock_guard<std::mutex> lock(mutex);
+  open[hdc] = Entry{owner, bounds};
   return hdc;
 }
 
 bool WindowDCs::Close(HWND owner, HDC hdc) {
   RECT bounds;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = open_.find(hdc);
-    if (it == open_.end() || it->second.owner != owner) return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = open.find(hdc);
+    if (it == open.end() || it->second.owner != owner) return false;
     bounds = it->second.bounds;
-    open_.erase(it);
+    open.erase(it);
   }
   DeleteDC(hdc);
   ScreenState::Get().Publish(bounds);

@@ -26,8 +26,8 @@ class WindowDCs {
     HWND owner;
     RECT bounds;  // where it can draw, in screen pixels
   };
-  std::mutex mutex_;
-  std::unordered_map<HDC, Entry> open_;
+  std::mutex mutex;
+  std::unordered_map<HDC, Entry> open;
 };
 
 }  // namespace platform::windows

@@ -7,35 +7,35 @@
 namespace platform::windows {
 
 HWND WindowTree::Add(const std::shared_ptr<Window>& window) {
-  window->handle = handles_.Add<HWND>(window);
+  window->handle = handles.Add<HWND>(window);
   if (window->parent != nullptr) {
     window->parent->children.push_back(window);
   } else {
-    topLevels_.push_back(window);
+    topLevels.push_back(window);
   }
   return window->handle;
 }
 
 std::shared_ptr<Window> WindowTree::Find(HWND hwnd) const {
   if (hwnd == nullptr) return nullptr;
-  auto w = handles_.Find(hwnd);
+  auto w = handles.Find(hwnd);
   return (w && !w->removed) ? w : nullptr;
 }
 
 void WindowTree::Remove(Window& window) {
   window.removed = true;
-  handles_.Remove(window.handle);
+  handles.Remove(window.handle);
   auto& siblings = SiblingsOf(window);
   std::erase_if(siblings, [&](const auto& s) { return s.get() == &window; });
   window.parent = nullptr;
 }
 
 void WindowTree::ReleaseHandle(HWND hwnd) {
-  if (handles_.Find(hwnd) == nullptr) handles_.Remove(hwnd);
+  if (handles.Find(hwnd) == nullptr) handles.Remove(hwnd);
 }
 
 std::vector<std::shared_ptr<Window>>& WindowTree::SiblingsOf(const Window& window) {
-  return window.parent != nullptr ? window.parent->children : topLevels_;
+  return window.parent != nullptr ? window.parent->children : topLevels;
 }
 
 void WindowTree::PlaceInZOrder(Window& window, HWND insertAfter) {
@@ -109,7 +109,7 @@ std::vector<RECT> WindowTree::VisibleClip(const Window& window, const RECT& scre
   clip.push_back(area);
   for (const Window* cur = &window; cur != nullptr && !clip.empty(); cur = cur->parent) {
     const auto& siblings =
-        cur->parent != nullptr ? cur->parent->children : topLevels_;
+        cur->parent != nullptr ? cur->parent->children : topLevels;
     bool above = false;
     for (const auto& s : siblings) {
       if (above && s->VisibleFlag()) rects::Subtract(clip, ScreenRect(*s));
@@ -125,7 +125,7 @@ std::vector<RECT> WindowTree::VisibleClip(const Window& window, const RECT& scre
 }
 
 Window* WindowTree::HitTest(POINT p) const {
-  for (auto top = topLevels_.rbegin(); top != topLevels_.rend(); ++top) {
+  for (auto top = topLevels.rbegin(); top != topLevels.rend(); ++top) {
     Window* cur = top->get();
     if (!cur->VisibleFlag() || !rects::Contains(ScreenRect(*cur), p)) continue;
     if (cur->DisabledFlag()) return nullptr;

@@ -19,10 +19,10 @@ class WindowTree {
   void Remove(Window& window);
 
   // Handle values that name no window here (proxies for other processes' windows).
-  HWND ReserveHandle() { return handles_.Add<HWND>(nullptr); }
+  HWND ReserveHandle() { return handles.Add<HWND>(nullptr); }
   void ReleaseHandle(HWND hwnd);
 
-  const std::vector<std::shared_ptr<Window>>& TopLevels() const { return topLevels_; }
+  const std::vector<std::shared_ptr<Window>>& TopLevels() const { return topLevels; }
   std::vector<std::shared_ptr<Window>>& SiblingsOf(const Window& window);
   // HWND_TOP (end of the order), HWND_BOTTOM (start) or just below a sibling.
   void PlaceInZOrder(Window& window, HWND insertAfter);
@@ -46,7 +46,7 @@ class WindowTree {
   // Every window, parents before children, bottom to top.
   template <class F>
   void ForEach(F&& f) const {
-    for (const auto& w : topLevels_) Visit(*w, f);
+    for (const auto& w : topLevels) Visit(*w, f);
   }
 
  private:
@@ -56,8 +56,8 @@ class WindowTree {
     for (const auto& c : w.children) Visit(*c, f);
   }
 
-  HandleTable<Window> handles_;
-  std::vector<std::shared_ptr<Window>> topLevels_;  // bottom to top
+  HandleTable<Window> handles;
+  std::vector<std::shared_ptr<Window>> topLevels;  // bottom to top
 };
 
 }  // namespace platform::windows

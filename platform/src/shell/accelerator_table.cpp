@@ -7,7 +7,7 @@ namespace platform::shell {
 std::optional<WORD> AcceleratorTable::Match(UINT message, WPARAM key, HeldModifiers held) const {
   const bool keyDown = message == WM_KEYDOWN;
   if (!keyDown && message != WM_CHAR) return std::nullopt;
-  for (const ACCEL& a : entries_) {
+  for (const ACCEL& a : entries) {
     const bool virtualKey = (a.fVirt & FVIRTKEY) != 0;
     if (virtualKey != keyDown || a.key != key) continue;
     if (((a.fVirt & FALT) != 0) != held.alt) continue;

@@ -17,7 +17,7 @@ struct HeldModifiers {
 
 class AcceleratorTable {
  public:
-  explicit AcceleratorTable(std::vector<ACCEL> entries) : entries_(std::move(entries)) {}
+  explicit AcceleratorTable(std::vector<ACCEL> entries) : entries(std::move(entries)) {}
 
   // The command of the first entry the message matches: WM_KEYDOWN against FVIRTKEY
   // entries (same key, the modifiers held exactly as the entry's FCONTROL, FSHIFT and
@@ -25,7 +25,7 @@ class AcceleratorTable {
   std::optional<WORD> Match(UINT message, WPARAM key, HeldModifiers held) const;
 
  private:
-  std::vector<ACCEL> entries_;
+  std::vector<ACCEL> entries;
 };
 
 }  // namespace platform::shell

@@ -27,8 +27,8 @@ class BarStack {
     HWND hwnd;
     std::shared_ptr<MenuBar> bar;
   };
-  mutable std::mutex mutex_;
-  std::vector<Entry> entries_;
+  mutable std::mutex mutex;
+  std::vector<Entry> entries;
 };
 
 }  // namespace platform::shell

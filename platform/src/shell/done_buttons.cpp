@@ -7,22 +7,22 @@
 namespace platform::shell {
 
 void DoneButtons::Set(HWND dialog, bool wanted) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  std::erase(dialogs_, dialog);
-  if (wanted) dialogs_.insert(dialogs_.begin(), dialog);
+  std::lock_guard<std::mutex> lock(mutex);
+  std::erase(dialogs, dialog);
+  if (wanted) dialogs.insert(dialogs.begin(), dialog);
 }
 
 HWND DoneButtons::Target(HWND activeTopLevel) {
-  std::vector<HWND> dialogs;
+  std::vector<HWND> candidates;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex);
     // Dialogs that are gone give their place up here; handles are never reused, so a
     // stale one cannot come back as another window.
-    std::erase_if(dialogs_, [](HWND d) { return !IsWindow(d); });
-    dialogs = dialogs_;
+    std::erase_if(dialogs, [](HWND d) { return !IsWindow(d); });
+    candidates = dialogs;
   }
   if (activeTopLevel == nullptr) return nullptr;
-  for (HWND d : dialogs) {
+  for (HWND d : candidates) {
     if (!IsWindowVisible(d)) continue;
     if (d == activeTopLevel || IsChild(activeTopLevel, d)) return d;
   }
@@ -30,8 +30,8 @@ HWND DoneButtons::Target(HWND activeTopLevel) {
 }
 
 void DoneButtons::Clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  dialogs_.clear();
+  std::lock_guard<std::mutex> lock(mutex);
+  dialogs.clear();
 }
 
 }  // namespace platform::shell

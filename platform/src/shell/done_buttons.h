@@ -17,8 +17,8 @@ class DoneButtons {
   void Clear();
 
  private:
-  std::mutex mutex_;
-  std::vector<HWND> dialogs_;  // newest first
+  std::mutex mutex;
+  std::vector<HWND> dialogs;  // newest first
 };
 
 }  // namespace platform::shell

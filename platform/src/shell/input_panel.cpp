@@ -15,52 +15,52 @@ constexpr int kUnitsPerRow = 10;
 
 InputPanel::InputPanel() {
   // Letter keys are labelled in lower case, as they type without Shift.
-  auto row = [](std::u16string_view keys) {
+  auto row = [](std::u16string_view codes) {
     std::vector<KeySpec> out;
-    for (char16_t c : keys) {
+    for (char16_t c : codes) {
       const char16_t label = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
       out.push_back(KeySpec{c, std::u16string(1, label), 1});
     }
     return out;
   };
-  rows_.push_back(row(u"1234567890"));
-  rows_.push_back(row(u"QWERTYUIOP"));
-  rows_.push_back(row(u"ASDFGHJKL"));
-  rows_.back().push_back(KeySpec{VK_BACK, u"<", 1});
-  rows_.push_back(row(u"ZXCVBNM"));
-  rows_.back().push_back(KeySpec{VK_SPACE, u"", 2});
-  rows_.back().push_back(KeySpec{VK_RETURN, u"ent", 1});
+  rows.push_back(row(u"1234567890"));
+  rows.push_back(row(u"QWERTYUIOP"));
+  rows.push_back(row(u"ASDFGHJKL"));
+  rows.back().push_back(KeySpec{VK_BACK, u"<", 1});
+  rows.push_back(row(u"ZXCVBNM"));
+  rows.back().push_back(KeySpec{VK_SPACE, u"", 2});
+  rows.back().push_back(KeySpec{VK_RETURN, u"ent", 1});
 }
 
 void InputPanel::Layout(int width, int height) {
-  client_ = RECT{0, 0, width, height};
-  keys_.clear();
-  const int rows = static_cast<int>(rows_.size());
-  for (int r = 0; r < rows; ++r) {
-    const int top = height * r / rows;
-    const int bottom = height * (r + 1) / rows;
+  client = RECT{0, 0, width, height};
+  keys.clear();
+  const int rowCount = static_cast<int>(rows.size());
+  for (int r = 0; r < rowCount; ++r) {
+    const int top = height * r / rowCount;
+    const int bottom = height * (r + 1) / rowCount;
     int unit = 0;
-    for (const KeySpec& k : rows_[static_cast<std::size_t>(r)]) {
+    for (const KeySpec& k : rows[static_cast<std::size_t>(r)]) {
       const int left = width * unit / kUnitsPerRow;
       unit += k.units;
       const int right = width * unit / kUnitsPerRow;
-      keys_.push_back(PanelKey{k.virtualKey, k.label, RECT{left, top, right, bottom}});
+      keys.push_back(PanelKey{k.virtualKey, k.label, RECT{left, top, right, bottom}});
     }
   }
 }
 
 int InputPanel::HitTest(POINT p) const {
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (stylus::Contains(keys_[i].rect, p)) return static_cast<int>(i);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (stylus::Contains(keys[i].rect, p)) return static_cast<int>(i);
   }
   return stylus::PressTracker::kNone;
 }
 
 void InputPanel::Paint(HDC hdc) const {
-  Fill(hdc, client_, colours::kPanel);
-  const int shown = press_.Shown();
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    const PanelKey& k = keys_[i];
+  Fill(hdc, client, colours::kPanel);
+  const int shown = press.Shown();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const PanelKey& k = keys[i];
     const RECT face{k.rect.left + 1, k.rect.top + 1, k.rect.right - 1, k.rect.bottom - 1};
     const bool pressed = shown == static_cast<int>(i);
     Fill(hdc, face, pressed ? colours::kPressed : colours::kKey);

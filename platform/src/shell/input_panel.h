@@ -21,10 +21,10 @@ class InputPanel {
 
   // Four rows of ten key widths: digits, three rows of letters, Backspace, Space, Enter.
   void Layout(int width, int height);
-  const std::vector<PanelKey>& Keys() const { return keys_; }
+  const std::vector<PanelKey>& Keys() const { return keys; }
   // The index of the key under a client point, or stylus::PressTracker::kNone.
   int HitTest(POINT p) const;
-  stylus::PressTracker& Press() { return press_; }
+  stylus::PressTracker& Press() { return press; }
   void Paint(HDC hdc) const;
 
  private:
@@ -33,10 +33,10 @@ class InputPanel {
     std::u16string label;
     int units;  // width in tenths of the panel
   };
-  std::vector<std::vector<KeySpec>> rows_;
-  std::vector<PanelKey> keys_;
-  RECT client_{0, 0, 0, 0};
-  stylus::PressTracker press_;
+  std::vector<std::vector<KeySpec>> rows;
+  std::vector<PanelKey> keys;
+  RECT client{0, 0, 0, 0};
+  stylus::PressTracker press;
 };
 
 LRESULT InputPanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

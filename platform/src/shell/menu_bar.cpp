@@ -34,45 +34,45 @@ void DrawKeyboardGlyph(HDC hdc, const RECT& area, COLORREF ink) {
 
 }  // namespace
 
-MenuBar::MenuBar(HWND owner, std::vector<BarButton> buttons, bool panelButton)
-    : owner_(owner), buttons_(std::move(buttons)), panelButton_(panelButton) {
-  rects_.assign(buttons_.size(), RECT{0, 0, 0, 0});
+MenuBar::MenuBar(HWND owner, std::vector<BarButton> barButtons, bool panelButton)
+    : owner(owner), buttons(std::move(barButtons)), panelButton(panelButton) {
+  rects.assign(buttons.size(), RECT{0, 0, 0, 0});
 }
 
 void MenuBar::Layout(int width, int height) {
-  client_ = RECT{0, 0, width, height};
-  panelRect_ = panelButton_ ? RECT{std::max(0, width - kPanelButtonWidth), 0, width, height}
+  client = RECT{0, 0, width, height};
+  panelRect = panelButton ? RECT{std::max(0, width - kPanelButtonWidth), 0, width, height}
                             : RECT{width, 0, width, height};
   int x = kLeftMargin;
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const BarButton& b = buttons_[i];
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const BarButton& b = buttons[i];
     const int w = b.separator ? kSeparatorWidth
                               : std::max(kMinButtonWidth, TextWidth(b.caption, ShellFont::Button) +
                                                               2 * kCaptionPadding);
-    const int right = std::min<int>(x + w, panelRect_.left);
-    rects_[i] = RECT{std::min<int>(x, right), 0, right, height};
+    const int right = std::min<int>(x + w, panelRect.left);
+    rects[i] = RECT{std::min<int>(x, right), 0, right, height};
     x += w;
   }
 }
 
 int MenuBar::HitTest(POINT p) const {
-  if (panelButton_ && stylus::Contains(panelRect_, p)) return kPanelPart;
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    if (!stylus::Contains(rects_[i], p)) continue;
-    const BarButton& b = buttons_[i];
+  if (panelButton && stylus::Contains(panelRect, p)) return kPanelPart;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    if (!stylus::Contains(rects[i], p)) continue;
+    const BarButton& b = buttons[i];
     return (b.separator || !b.enabled) ? stylus::PressTracker::kNone : static_cast<int>(i);
   }
   return stylus::PressTracker::kNone;
 }
 
 void MenuBar::Paint(HDC hdc, bool panelUp) const {
-  Fill(hdc, client_, colours::kMenuBar);
-  Fill(hdc, RECT{client_.left, 0, client_.right, 1}, colours::kMenuBarEdge);
-  const int shown = press_.Shown();
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const BarButton& b = buttons_[i];
+  Fill(hdc, client, colours::kMenuBar);
+  Fill(hdc, RECT{client.left, 0, client.right, 1}, colours::kMenuBarEdge);
+  const int shown = press.Shown();
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const BarButton& b = buttons[i];
     if (b.separator) continue;
-    const RECT& r = rects_[i];
+    const RECT& r = rects[i];
     COLORREF text = b.enabled ? colours::kMenuText : colours::kDisabledText;
     if (shown == static_cast<int>(i)) {
       Fill(hdc, RECT{r.left, 1, r.right, r.bottom}, colours::kPressed);
@@ -80,14 +80,14 @@ void MenuBar::Paint(HDC hdc, bool panelUp) const {
     }
     Label(hdc, b.caption, r, ShellFont::Button, text, DT_CENTER);
   }
-  if (panelButton_) {
+  if (panelButton) {
     COLORREF ink = colours::kMenuText;
     // A raised panel shows as a held-down button.
     if (shown == kPanelPart || panelUp) {
-      Fill(hdc, RECT{panelRect_.left, 1, panelRect_.right, panelRect_.bottom}, colours::kPressed);
+      Fill(hdc, RECT{panelRect.left, 1, panelRect.right, panelRect.bottom}, colours::kPressed);
       ink = colours::kPressedText;
     }
-    DrawKeyboardGlyph(hdc, panelRect_, ink);
+    DrawKeyboardGlyph(hdc, panelRect, ink);
   }
 }
 

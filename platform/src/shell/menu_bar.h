@@ -22,29 +22,29 @@ class MenuBar {
   // The input-panel button's part number in hit tests and presses.
   static constexpr int kPanelPart = 0x7FFF;
 
-  MenuBar(HWND owner, std::vector<BarButton> buttons, bool panelButton);
+  MenuBar(HWND owner, std::vector<BarButton> barButtons, bool panelButton);
 
-  HWND Owner() const { return owner_; }
-  const std::vector<BarButton>& Buttons() const { return buttons_; }
+  HWND Owner() const { return owner; }
+  const std::vector<BarButton>& Buttons() const { return buttons; }
 
   // Places the buttons for a bar of that size (client coordinates).
   void Layout(int width, int height);
-  const RECT& ButtonRect(int index) const { return rects_[static_cast<std::size_t>(index)]; }
+  const RECT& ButtonRect(int index) const { return rects[static_cast<std::size_t>(index)]; }
   // The part under a client point that takes presses: a button index, kPanelPart, or
   // stylus::PressTracker::kNone (background, separators and disabled buttons).
   int HitTest(POINT p) const;
 
-  stylus::PressTracker& Press() { return press_; }
+  stylus::PressTracker& Press() { return press; }
   void Paint(HDC hdc, bool panelUp) const;
 
  private:
-  HWND owner_;
-  std::vector<BarButton> buttons_;
-  bool panelButton_;
-  std::vector<RECT> rects_;
-  RECT panelRect_{0, 0, 0, 0};
-  RECT client_{0, 0, 0, 0};
-  stylus::PressTracker press_;
+  HWND owner;
+  std::vector<BarButton> buttons;
+  bool panelButton;
+  std::vector<RECT> rects;
+  RECT panelRect{0, 0, 0, 0};
+  RECT client{0, 0, 0, 0};
+  stylus::PressTracker press;
 };
 
 }  // namespace platform::shell

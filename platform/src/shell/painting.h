@@ -12,32 +12,32 @@ namespace platform::shell {
 // BeginPaint ... EndPaint.
 class PaintScope {
  public:
-  explicit PaintScope(HWND hwnd) : hwnd_(hwnd), hdc_(BeginPaint(hwnd, &paint_)) {}
+  explicit PaintScope(HWND hwnd) : hwnd(hwnd), hdc(BeginPaint(hwnd, &paint)) {}
   ~PaintScope() {
-    if (hdc_ != nullptr) EndPaint(hwnd_, &paint_);
+    if (hdc != nullptr) EndPaint(hwnd, &paint);
   }
   PaintScope(const PaintScope&) = delete;
   PaintScope& operator=(const PaintScope&) = delete;
-  HDC dc() const { return hdc_; }
+  HDC dc() const { return hdc; }
 
  private:
-  HWND hwnd_;
-  PAINTSTRUCT paint_{};
-  HDC hdc_;
+  HWND hwnd;
+  PAINTSTRUCT paint{};
+  HDC hdc;
 };
 
 class Selection {
  public:
-  Selection(HDC hdc, HGDIOBJ object) : hdc_(hdc), old_(SelectObject(hdc, object)) {}
+  Selection(HDC hdc, HGDIOBJ object) : hdc(hdc), old(SelectObject(hdc, object)) {}
   ~Selection() {
-    if (old_ != nullptr && old_ != HGDI_ERROR) SelectObject(hdc_, old_);
+    if (old != nullptr && old != HGDI_ERROR) SelectObject(hdc, old);
   }
   Selection(const Selection&) = delete;
   Selection& operator=(const Selection&) = delete;
 
  private:
-  HDC hdc_;
-  HGDIOBJ old_;
+  HDC hdc;
+  HGDIOBJ old;
 };
 
 // The fonts, made on first use and kept for the whole run.

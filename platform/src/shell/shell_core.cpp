@@ -65,9 +65,9 @@ Shell& Shell::Get() {
 
 void Shell::InstallHook() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (hookInstalled_) return;
-    hookInstalled_ = true;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (hookInstalled) return;
+    hookInstalled = true;
   }
   platform::windows::SetWindowEventHook(
       [](WindowEvent event, HWND hwnd) { Shell::Get().OnWindowEvent(event, hwnd); });
@@ -75,67 +75,67 @@ void Shell::InstallHook() {
 
 void Shell::Install() {
   InstallHook();
-  std::lock_guard<std::mutex> lock(mutex_);
-  autoStart_ = true;
+  std::lock_guard<std::mutex> lock(mutex);
+  autoStart = true;
 }
 
 bool Shell::Start() {
   InstallHook();
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (running_ || starting_) return true;
-    starting_ = true;
-    titleObject_ = std::make_shared<TitleBar>();
-    panelObject_ = std::make_shared<InputPanel>();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (running || starting) return true;
+    starting = true;
+    titleObject = std::make_shared<TitleBar>();
+    panelObject = std::make_shared<InputPanel>();
   }
   RegisterClasses();
   const ScreenLayout layout = CurrentLayout();
-  HWND title = MakeWindow(kTitleBarClass, layout.titleBar, nullptr);
-  HWND panel = MakeWindow(kInputPanelClass, layout.inputPanel, nullptr);
+  HWND titleWindow = MakeWindow(kTitleBarClass, layout.titleBar, nullptr);
+  HWND panelWindow = MakeWindow(kInputPanelClass, layout.inputPanel, nullptr);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    title_ = title;
-    panel_ = panel;
-    running_ = title != nullptr && panel != nullptr;
-    starting_ = false;
+    std::lock_guard<std::mutex> lock(mutex);
+    title = titleWindow;
+    panel = panelWindow;
+    running = titleWindow != nullptr && panelWindow != nullptr;
+    starting = false;
   }
   // The shell's own empty bar lies under every program's bar and shows when none is left.
   if (!Running() || MakeBar(nullptr, {}, true) == nullptr) {
     Stop();
     return false;
   }
-  ShowWindow(title, SW_SHOWNA);
+  ShowWindow(titleWindow, SW_SHOWNA);
   platform::windows::SetWorkArea(layout.workArea);
   return true;
 }
 
 bool Shell::Running() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return running_;
+  std::lock_guard<std::mutex> lock(mutex);
+  return running;
 }
 
 void Shell::Stop() {
-  HWND title = nullptr;
-  HWND panel = nullptr;
+  HWND titleWindow = nullptr;
+  HWND panelWindow = nullptr;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    running_ = false;
-    autoStart_ = false;
-    panelUp_ = false;
-    title = title_;
-    panel = panel_;
-    title_ = panel_ = nullptr;
+    std::lock_guard<std::mutex> lock(mutex);
+    running = false;
+    autoStart = false;
+    panelUp = false;
+    titleWindow = title;
+    panelWindow = panel;
+    title = panel = nullptr;
   }
-  std::vector<HWND> bars = bars_.All();
-  for (auto it = bars.rbegin(); it != bars.rend(); ++it) DestroyWindow(*it);
-  if (panel != nullptr) DestroyWindow(panel);
-  if (title != nullptr) DestroyWindow(title);
-  bars_.Clear();
-  done_.Clear();
+  std::vector<HWND> barWindows = bars.All();
+  for (auto it = barWindows.rbegin(); it != barWindows.rend(); ++it) DestroyWindow(*it);
+  if (panelWindow != nullptr) DestroyWindow(panelWindow);
+  if (titleWindow != nullptr) DestroyWindow(titleWindow);
+  bars.Clear();
+  done.Clear();
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    titleObject_.reset();
-    panelObject_.reset();
+    std::lock_guard<std::mutex> lock(mutex);
+    titleObject.reset();
+    panelObject.reset();
   }
   platform::windows::SetWorkArea(CurrentLayout().screen);
 }
@@ -143,23 +143,23 @@ void Shell::Stop() {
 // ---- Windows -------------------------------------------------------------------------
 
 HWND Shell::TitleBarWindow() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return title_;
+  std::lock_guard<std::mutex> lock(mutex);
+  return title;
 }
 
 HWND Shell::InputPanelWindow() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return panel_;
+  std::lock_guard<std::mutex> lock(mutex);
+  return panel;
 }
 
 std::shared_ptr<TitleBar> Shell::TitleBarObject() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return titleObject_;
+  std::lock_guard<std::mutex> lock(mutex);
+  return titleObject;
 }
 
 std::shared_ptr<InputPanel> Shell::InputPanelObject() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return panelObject_;
+  std::lock_guard<std::mutex> lock(mutex);
+  return panelObject;
 }
 
 bool Shell::IsShellWindow(HWND hwnd) {
@@ -170,10 +170,10 @@ bool Shell::IsShellWindow(HWND hwnd) {
 }
 
 std::vector<HWND> Shell::ShellWindows() const {
-  std::vector<HWND> out = bars_.All();
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (panel_ != nullptr) out.push_back(panel_);
-  if (title_ != nullptr) out.push_back(title_);
+  std::vector<HWND> out = bars.All();
+  std::lock_guard<std::mutex> lock(mutex);
+  if (panel != nullptr) out.push_back(panel);
+  if (title != nullptr) out.push_back(title);
   return out;
 }
 
@@ -194,42 +194,42 @@ HWND Shell::MakeBar(HWND owner, std::vector<BarButton> buttons, bool panelButton
   bar->Layout(at.right - at.left, at.bottom - at.top);
   HWND hwnd = MakeWindow(kMenuBarClass, at, owner);
   if (hwnd == nullptr) return nullptr;
-  HWND previous = bars_.Push(hwnd, std::move(bar));
+  HWND previous = bars.Push(hwnd, std::move(bar));
   ShowWindow(hwnd, SW_SHOWNA);
   if (previous != nullptr) ShowWindow(previous, SW_HIDE);
   return hwnd;
 }
 
 void Shell::DestroyBarsOwnedBy(HWND owner) {
-  for (HWND hwnd : bars_.All()) {
-    std::shared_ptr<MenuBar> bar = bars_.Find(hwnd);
+  for (HWND hwnd : bars.All()) {
+    std::shared_ptr<MenuBar> bar = bars.Find(hwnd);
     if (bar && bar->Owner() == owner) DestroyWindow(hwnd);
   }
 }
 
 void Shell::BarDestroyed(HWND hwnd) {
-  HWND next = bars_.Remove(hwnd);
+  HWND next = bars.Remove(hwnd);
   if (next != nullptr && Running()) ShowWindow(next, SW_SHOWNA);
 }
 
 // ---- Input panel ---------------------------------------------------------------------
 
 bool Shell::PanelUp() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return panelUp_;
+  std::lock_guard<std::mutex> lock(mutex);
+  return panelUp;
 }
 
 bool Shell::SetPanel(bool up) {
   if (!Running() && !Start()) return false;
-  HWND panel = nullptr;
+  HWND panelWindow = nullptr;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    panelUp_ = up;
-    panel = panel_;
+    std::lock_guard<std::mutex> lock(mutex);
+    panelUp = up;
+    panelWindow = panel;
   }
-  ShowWindow(panel, up ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(panelWindow, up ? SW_SHOWNA : SW_HIDE);
   // The bar's panel button shows the state.
-  if (HWND bar = bars_.Visible()) InvalidateRect(bar, nullptr, FALSE);
+  if (HWND bar = bars.Visible()) InvalidateRect(bar, nullptr, FALSE);
   BroadcastPanelChange();
   return true;
 }
@@ -247,17 +247,17 @@ void Shell::Relayout() {
   const ScreenLayout layout = CurrentLayout();
   MoveTo(TitleBarWindow(), layout.titleBar);
   MoveTo(InputPanelWindow(), layout.inputPanel);
-  for (HWND bar : bars_.All()) MoveTo(bar, layout.menuBar);
+  for (HWND bar : bars.All()) MoveTo(bar, layout.menuBar);
   platform::windows::SetWorkArea(layout.workArea);
   BroadcastPanelChange();
 }
 
 void Shell::RequestRelayout() {
-  if (HWND title = TitleBarWindow()) PostMessage(title, kRelayoutMessage, 0, 0);
+  if (HWND titleWindow = TitleBarWindow()) PostMessage(titleWindow, kRelayoutMessage, 0, 0);
 }
 
 void Shell::RedrawTitle() {
-  if (HWND title = TitleBarWindow()) InvalidateRect(title, nullptr, FALSE);
+  if (HWND titleWindow = TitleBarWindow()) InvalidateRect(titleWindow, nullptr, FALSE);
 }
 
 HWND Shell::ProgramForeground() const {
@@ -286,35 +286,35 @@ void Shell::PassActivationOn() {
   }
 }
 
-void Shell::SetForwarder(platform::windows::WindowEventHook forwarder) {
+void Shell::SetForwarder(platform::windows::WindowEventHook hook) {
   InstallHook();
-  std::lock_guard<std::mutex> lock(mutex_);
-  forwarder_ = std::move(forwarder);
+  std::lock_guard<std::mutex> lock(mutex);
+  forwarder = std::move(hook);
 }
 
 void Shell::OnWindowEvent(WindowEvent event, HWND hwnd) {
-  bool running = false;
-  bool autoStart = false;
-  platform::windows::WindowEventHook forwarder;
+  bool isRunning = false;
+  bool mayAutoStart = false;
+  platform::windows::WindowEventHook forward;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    running = running_;
-    autoStart = autoStart_ && !starting_;
-    forwarder = forwarder_;
+    std::lock_guard<std::mutex> lock(mutex);
+    isRunning = running;
+    mayAutoStart = autoStart && !starting;
+    forward = forwarder;
   }
   const bool shellWindow = IsShellWindow(hwnd);
   if (!shellWindow) {
-    if (!running && autoStart && event == WindowEvent::Shown && IsTopLevel(hwnd)) {
+    if (!isRunning && mayAutoStart && event == WindowEvent::Shown && IsTopLevel(hwnd)) {
       // The bars appear together with the program's first window, not before it.
-      running = Start();
-    } else if (running && event == WindowEvent::Created && IsTopLevel(hwnd)) {
+      isRunning = Start();
+    } else if (isRunning && event == WindowEvent::Created && IsTopLevel(hwnd)) {
       // New top-level windows go on top of the others; the shell's stay above them.
       RaiseAboveProgramWindows();
-    } else if (running && event == WindowEvent::Destroyed) {
+    } else if (isRunning && event == WindowEvent::Destroyed) {
       DestroyBarsOwnedBy(hwnd);
     }
   }
-  if (running) {
+  if (isRunning) {
     if (event == WindowEvent::Activated && shellWindow) {
       PassActivationOn();
     } else if (!shellWindow && event != WindowEvent::Moved &&
@@ -323,7 +323,7 @@ void Shell::OnWindowEvent(WindowEvent event, HWND hwnd) {
       RedrawTitle();
     }
   }
-  if (forwarder) forwarder(event, hwnd);
+  if (forward) forward(event, hwnd);
 }
 
 }  // namespace platform::shell

@@ -41,8 +41,8 @@ class Shell {
   HWND InputPanelWindow() const;
   std::shared_ptr<TitleBar> TitleBarObject() const;
   std::shared_ptr<InputPanel> InputPanelObject() const;
-  BarStack& Bars() { return bars_; }
-  DoneButtons& Done() { return done_; }
+  BarStack& Bars() { return bars; }
+  DoneButtons& Done() { return done; }
   // The window procedure says whose it is.
   static bool IsShellWindow(HWND hwnd);
 
@@ -73,7 +73,7 @@ class Shell {
   // (or when a shell window holds the activation) the topmost visible program window.
   HWND ProgramForeground() const;
 
-  void SetForwarder(platform::windows::WindowEventHook forwarder);
+  void SetForwarder(platform::windows::WindowEventHook hook);
   void OnWindowEvent(platform::windows::WindowEvent event, HWND hwnd);
 
  private:
@@ -87,20 +87,20 @@ class Shell {
   std::vector<HWND> ProgramTopLevels() const;
   std::vector<HWND> ShellWindows() const;
 
-  mutable std::mutex mutex_;
-  bool hookInstalled_ = false;
-  bool autoStart_ = false;
-  bool running_ = false;
-  bool starting_ = false;
-  bool panelUp_ = false;
-  HWND title_ = nullptr;
-  HWND panel_ = nullptr;
-  std::shared_ptr<TitleBar> titleObject_;
-  std::shared_ptr<InputPanel> panelObject_;
-  platform::windows::WindowEventHook forwarder_;
+  mutable std::mutex mutex;
+  bool hookInstalled = false;
+  bool autoStart = false;
+  bool running = false;
+  bool starting = false;
+  bool panelUp = false;
+  HWND title = nullptr;
+  HWND panel = nullptr;
+  std::shared_ptr<TitleBar> titleObject;
+  std::shared_ptr<InputPanel> panelObject;
+  platform::windows::WindowEventHook forwarder;
 
-  BarStack bars_;
-  DoneButtons done_;
+  BarStack bars;
+  DoneButtons done;
 };
 
 // Whether the window is a top-level one (not a child).

@@ -30,12 +30,12 @@ TimeOfDay& TimeOfDay::Get() {
 }
 
 TimeOfDay::TimeOfDay()
-    : wallAtStart_(LocalMillisAfterMidnight()), hostAtStart_(clock::Now()) {}
+    : wallAtStart(LocalMillisAfterMidnight()), hostAtStart(clock::Now()) {}
 
 clock::Millis TimeOfDay::Now() {
-  const int fixed = override_.load();
+  const int fixed = overrideMinutes.load();
   if (fixed >= 0) return fixed * kMinute;
-  const clock::Millis t = wallAtStart_ + (clock::Now() - hostAtStart_);
+  const clock::Millis t = wallAtStart + (clock::Now() - hostAtStart);
   return ((t % kDay) + kDay) % kDay;
 }
 
@@ -44,7 +44,7 @@ std::u16string TimeOfDay::Text() { return FormatClock(static_cast<int>(Now() / k
 clock::Millis TimeOfDay::UntilNextMinute() { return kMinute - Now() % kMinute; }
 
 void TimeOfDay::SetOverride(int minutesAfterMidnight) {
-  override_.store(minutesAfterMidnight < 0 ? -1 : minutesAfterMidnight % (24 * 60));
+  overrideMinutes.store(minutesAfterMidnight < 0 ? -1 : minutesAfterMidnight % (24 * 60));
 }
 
 std::u16string FormatClock(int minutesAfterMidnight) {

@@ -26,9 +26,9 @@ class TimeOfDay {
  private:
   TimeOfDay();
 
-  const clock::Millis wallAtStart_;  // local milliseconds after midnight ...
-  const clock::Millis hostAtStart_;  // ... at this host-clock reading
-  std::atomic<int> override_{-1};
+  const clock::Millis wallAtStart;  // local milliseconds after midnight ...
+  const clock::Millis hostAtStart;  // ... at this host-clock reading
+  std::atomic<int> overrideMinutes{-1};
 };
 
 // "HH:MM" for a number of minutes after midnight (taken modulo a day).

@@ -78,7 +78,7 @@ void TitleBar::Paint(HWND hwnd, HDC hdc) {
         colours::kTitleText, DT_LEFT);
   Label(hdc, TimeOfDay::Get().Text(), l.clock, ShellFont::Clock, colours::kTitleText, DT_RIGHT);
   if (l.ok.right > l.ok.left) {
-    const bool pressed = ok_.Shown() == kOkPart;
+    const bool pressed = ok.Shown() == kOkPart;
     if (pressed) Fill(hdc, l.ok, colours::kTitleText);
     Frame(hdc, l.ok, colours::kTitleText);
     Label(hdc, u"ok", l.ok, ShellFont::Button,

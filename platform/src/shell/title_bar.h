@@ -21,12 +21,12 @@ class TitleBar {
   static constexpr int kOkPart = 0;
 
   void Paint(HWND hwnd, HDC hdc);
-  stylus::PressTracker& OkPress() { return ok_; }
+  stylus::PressTracker& OkPress() { return ok; }
   // The bar's layout as it is painted now (which depends on the "ok" button showing).
   TitleBarLayout CurrentLayout(HWND hwnd) const;
 
  private:
-  stylus::PressTracker ok_;
+  stylus::PressTracker ok;
 };
 
 LRESULT TitleBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,14 +2,14 @@
 
 namespace platform::controls {
 
-SelectedFont::SelectedFont(HDC hdc, HFONT font) : hdc_(hdc) {
+SelectedFont::SelectedFont(HDC hdc, HFONT font) : hdc(hdc) {
   if (font == nullptr) return;
-  HGDIOBJ previous = SelectObject(hdc, font);
-  if (previous != HGDI_ERROR) previous_ = previous;
+  HGDIOBJ old = SelectObject(hdc, font);
+  if (old != HGDI_ERROR) previous = old;
 }
 
 SelectedFont::~SelectedFont() {
-  if (previous_ != nullptr) SelectObject(hdc_, previous_);
+  if (previous != nullptr) SelectObject(hdc, previous);
 }
 
 RECT ClientRectOf(HWND hwnd) {

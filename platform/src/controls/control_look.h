@@ -40,8 +40,8 @@ class SelectedFont {
   SelectedFont& operator=(const SelectedFont&) = delete;
 
  private:
-  HDC hdc_;
-  HGDIOBJ previous_ = nullptr;
+  HDC hdc;
+  HGDIOBJ previous = nullptr;
 };
 
 RECT ClientRectOf(HWND hwnd);

@@ -24,38 +24,38 @@ class StateTable {
   std::shared_ptr<State> Create(HWND hwnd) {
     auto state = std::make_shared<State>();
     std::vector<std::shared_ptr<State>> dead;  // released outside the lock
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = states_.begin(); it != states_.end();) {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto it = states.begin(); it != states.end();) {
       if (IsLiveWindow(it->first)) {
         ++it;
       } else {
         dead.push_back(std::move(it->second));
-        it = states_.erase(it);
+        it = states.erase(it);
       }
     }
-    states_[hwnd] = state;
+    states[hwnd] = state;
     return state;
   }
 
   std::shared_ptr<State> Find(HWND hwnd) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = states_.find(hwnd);
-    return it == states_.end() ? nullptr : it->second;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = states.find(hwnd);
+    return it == states.end() ? nullptr : it->second;
   }
 
   // The state, no longer findable, for the caller to release.
   std::shared_ptr<State> Take(HWND hwnd) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = states_.find(hwnd);
-    if (it == states_.end()) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = states.find(hwnd);
+    if (it == states.end()) return nullptr;
     auto state = std::move(it->second);
-    states_.erase(it);
+    states.erase(it);
     return state;
   }
 
  private:
-  mutable std::mutex mutex_;
-  std::unordered_map<HWND, std::shared_ptr<State>> states_;
+  mutable std::mutex mutex;
+  std::unordered_map<HWND, std::shared_ptr<State>> states;
 };
 
 }  // namespace platform::controls

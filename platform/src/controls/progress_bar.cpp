@@ -10,47 +10,47 @@ namespace {
 
 class ProgressModel {
  public:
-  int Low() const { return low_; }
-  int High() const { return high_; }
-  int Position() const { return position_; }
+  int Low() const { return low; }
+  int High() const { return high; }
+  int Position() const { return position; }
 
   // Each returns the previous position.
-  int SetPosition(int position) {
-    const int previous = position_;
-    position_ = Clamp(position);
+  int SetPosition(int value) {
+    const int previous = position;
+    position = Clamp(value);
     return previous;
   }
-  int Step(int by) { return SetPosition(position_ + by); }
+  int Step(int by) { return SetPosition(position + by); }
   // One step; past the high end it starts over from the low end.
   int StepIt() {
-    int next = position_ + step_;
-    if (step_ > 0 && next > high_) next = low_ + (next - high_);
-    if (step_ < 0 && next < low_) next = high_ - (low_ - next);
+    int next = position + step;
+    if (step > 0 && next > high) next = low + (next - high);
+    if (step < 0 && next < low) next = high - (low - next);
     return SetPosition(next);
   }
-  int SetStep(int step) {
-    const int previous = step_;
-    step_ = step;
+  int SetStep(int amount) {
+    const int previous = step;
+    step = amount;
     return previous;
   }
-  void SetRange(int low, int high) {
-    low_ = low;
-    high_ = high;
-    position_ = Clamp(position_);
+  void SetRange(int lowest, int highest) {
+    low = lowest;
+    high = highest;
+    position = Clamp(position);
   }
   // How much of `length` pixels the bar fills.
   int Filled(int length) const {
-    if (high_ <= low_ || length <= 0) return 0;
-    return static_cast<int>(static_cast<long long>(position_ - low_) * length / (high_ - low_));
+    if (high <= low || length <= 0) return 0;
+    return static_cast<int>(static_cast<long long>(position - low) * length / (high - low));
   }
 
  private:
-  int Clamp(int v) const { return v < low_ ? low_ : v > high_ ? high_ : v; }
+  int Clamp(int v) const { return v < low ? low : v > high ? high : v; }
 
-  int low_ = 0;
-  int high_ = 100;
-  int position_ = 0;
-  int step_ = 10;
+  int low = 0;
+  int high = 100;
+  int position = 0;
+  int step = 10;
 };
 
 StateTable<ProgressModel>& States() {

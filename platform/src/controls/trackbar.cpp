@@ -15,47 +15,47 @@ namespace {
 
 class TrackbarModel {
  public:
-  int Low() const { return low_; }
-  int High() const { return high_; }
-  int Position() const { return position_; }
-  int TicFrequency() const { return ticFrequency_; }
-  int LineSize() const { return lineSize_; }
+  int Low() const { return low; }
+  int High() const { return high; }
+  int Position() const { return position; }
+  int TicFrequency() const { return ticFrequency; }
+  int LineSize() const { return lineSize; }
   // Unless set, a page is a fifth of the range.
-  int PageSize() const { return pageSize_ > 0 ? pageSize_ : std::max(1, (high_ - low_) / 5); }
+  int PageSize() const { return pageSize > 0 ? pageSize : std::max(1, (high - low) / 5); }
 
   // True when the position changed.
-  bool SetPosition(int position) {
-    const int clamped = Clamp(position);
-    if (clamped == position_) return false;
-    position_ = clamped;
+  bool SetPosition(int value) {
+    const int clamped = Clamp(value);
+    if (clamped == position) return false;
+    position = clamped;
     return true;
   }
-  void SetRange(int low, int high) {
-    low_ = low;
-    high_ = std::max(low, high);
-    position_ = Clamp(position_);
+  void SetRange(int lowest, int highest) {
+    low = lowest;
+    high = std::max(lowest, highest);
+    position = Clamp(position);
   }
-  void SetTicFrequency(int frequency) { ticFrequency_ = std::max(1, frequency); }
+  void SetTicFrequency(int frequency) { ticFrequency = std::max(1, frequency); }
   int SetPageSize(int size) {
     const int previous = PageSize();
-    pageSize_ = size;
+    pageSize = size;
     return previous;
   }
-  int SetLineSize(int size) { return std::exchange(lineSize_, size); }
+  int SetLineSize(int size) { return std::exchange(lineSize, size); }
 
   bool dragging = false;
   int grabOffset = 0;  // from the thumb centre to where the stylus holds it
   bool focused = false;
 
  private:
-  int Clamp(int v) const { return std::clamp(v, low_, high_); }
+  int Clamp(int v) const { return std::clamp(v, low, high); }
 
-  int low_ = 0;
-  int high_ = 100;
-  int position_ = 0;
-  int ticFrequency_ = 1;
-  int lineSize_ = 1;
-  int pageSize_ = 0;  // 0: a fifth of the range
+  int low = 0;
+  int high = 100;
+  int position = 0;
+  int ticFrequency = 1;
+  int lineSize = 1;
+  int pageSize = 0;  // 0: a fifth of the range
 };
 
 StateTable<TrackbarModel>& States() {

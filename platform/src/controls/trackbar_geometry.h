@@ -11,12 +11,12 @@ class TrackbarGeometry {
  public:
   TrackbarGeometry(const RECT& client, DWORD style);
 
-  int First() const { return first_; }
-  int Last() const { return last_; }
+  int First() const { return first; }
+  int Last() const { return last; }
   RECT Channel() const;
   RECT Thumb(int x) const;  // the thumb centred on x
-  bool TicksAbove() const { return ticksAbove_; }
-  bool TicksBelow() const { return ticksBelow_; }
+  bool TicksAbove() const { return ticksAbove; }
+  bool TicksBelow() const { return ticksBelow; }
   RECT Tick(int x, bool above) const;
 
   // Thumb centre of `position` in [low, high], rounded to the nearest pixel.
@@ -29,12 +29,12 @@ class TrackbarGeometry {
   static constexpr int kTickLength = 3;
 
  private:
-  int first_ = 0;
-  int last_ = 0;
-  int thumbTop_ = 0;
-  int thumbBottom_ = 0;
-  bool ticksAbove_ = false;
-  bool ticksBelow_ = false;
+  int first = 0;
+  int last = 0;
+  int thumbTop = 0;
+  int thumbBottom = 0;
+  bool ticksAbove = false;
+  bool ticksBelow = false;
 };
 
 }  // namespace platform::controls

@@ -45,14 +45,14 @@ std::size_t LiveDeviceContextCount();
 // A solid brush for the length of one paint.
 class SolidBrush {
  public:
-  explicit SolidBrush(COLORREF colour) : brush_(CreateSolidBrush(colour)) {}
-  ~SolidBrush() { DeleteObject(brush_); }
+  explicit SolidBrush(COLORREF colour) : brush(CreateSolidBrush(colour)) {}
+  ~SolidBrush() { DeleteObject(brush); }
   SolidBrush(const SolidBrush&) = delete;
   SolidBrush& operator=(const SolidBrush&) = delete;
-  HBRUSH get() const { return brush_; }
+  HBRUSH get() const { return brush; }
 
  private:
-  HBRUSH brush_;
+  HBRUSH brush;
 };
 
 void Fill(HDC hdc, const RECT& rect, COLORREF colour);

@@ -27,38 +27,38 @@ class PressTracker {
  public:
   static constexpr int kNone = -1;
 
-  // Stylus down over `part` (kNone: over nothing that takes presses).
-  void Down(int part) {
-    part_ = part;
-    inside_ = part != kNone;
+  // Stylus down over `hitPart` (kNone: over nothing that takes presses).
+  void Down(int hitPart) {
+    part = hitPart;
+    inside = hitPart != kNone;
   }
-  // Stylus moved over `part`; true when what is shown pressed changed.
-  bool Move(int part) {
-    if (part_ == kNone) return false;
-    const bool inside = part == part_;
-    const bool changed = inside != inside_;
-    inside_ = inside;
+  // Stylus moved over `hitPart`; true when what is shown pressed changed.
+  bool Move(int hitPart) {
+    if (part == kNone) return false;
+    const bool nowInside = hitPart == part;
+    const bool changed = nowInside != inside;
+    inside = nowInside;
     return changed;
   }
-  // Stylus up over `part`: the pressed part when it is lifted where it went down, else
+  // Stylus up over `hitPart`: the pressed part when it is lifted where it went down, else
   // kNone. The tracker is idle afterwards.
-  int Up(int part) {
-    const int pressed = (part_ != kNone && part == part_) ? part_ : kNone;
+  int Up(int hitPart) {
+    const int pressed = (part != kNone && hitPart == part) ? part : kNone;
     Cancel();
     return pressed;
   }
   void Cancel() {
-    part_ = kNone;
-    inside_ = false;
+    part = kNone;
+    inside = false;
   }
 
-  bool Active() const { return part_ != kNone; }
+  bool Active() const { return part != kNone; }
   // The part to draw pressed now, or kNone.
-  int Shown() const { return inside_ ? part_ : kNone; }
+  int Shown() const { return inside ? part : kNone; }
 
  private:
-  int part_ = kNone;
-  bool inside_ = false;
+  int part = kNone;
+  bool inside = false;
 };
 
 // Runs `press` from a window's stylus messages. Down over a part (`hitTest` of a client

@@ -84,7 +84,7 @@ class Program {
  private:
   struct State;
   bool StartEntry(std::function<int()> entry, const Options& options);
-  std::unique_ptr<State> state_;
+  std::unique_ptr<State> state;
 };
 
 }  // namespace platform::test

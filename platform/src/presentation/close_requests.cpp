@@ -9,24 +9,24 @@
 namespace platform::host {
 
 CloseEscalation::Action CloseEscalation::OnRequest(Clock::time_point now) {
-  if (!first_) {
-    first_ = now;
+  if (!first) {
+    first = now;
     return Action::AskToClose;
   }
-  return now - *first_ >= kPatience ? Action::ExitNow : Action::AskToClose;
+  return now - *first >= kPatience ? Action::ExitNow : Action::AskToClose;
 }
 
 void CloseRequests::Request() {
   bool exit = false;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (escalation_.OnRequest(CloseEscalation::Clock::now()) == CloseEscalation::Action::ExitNow) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (escalation.OnRequest(CloseEscalation::Clock::now()) == CloseEscalation::Action::ExitNow) {
       exit = true;
     } else {
-      exit = !askToClose_();
+      exit = !askToClose();
     }
   }
-  if (exit) exitNow_();
+  if (exit) exitNow();
 }
 
 CloseRequests& ProcessCloseRequests() {

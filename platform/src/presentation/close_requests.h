@@ -20,7 +20,7 @@ class CloseEscalation {
   Action OnRequest(Clock::time_point now);
 
  private:
-  std::optional<Clock::time_point> first_;
+  std::optional<Clock::time_point> first;
 };
 
 // Carries the actions out. Thread-safe: signals and the close button arrive on
@@ -30,16 +30,16 @@ class CloseRequests {
   // `askToClose` posts WM_CLOSE and says whether a window took it; `exitNow` ends the
   // process (status 1).
   CloseRequests(std::function<bool()> askToClose, std::function<void()> exitNow)
-      : askToClose_(std::move(askToClose)), exitNow_(std::move(exitNow)) {}
+      : askToClose(std::move(askToClose)), exitNow(std::move(exitNow)) {}
 
   // A program with no window to take the request cannot close in order: it ends at once.
   void Request();
 
  private:
-  std::mutex mutex_;
-  CloseEscalation escalation_;
-  std::function<bool()> askToClose_;
-  std::function<void()> exitNow_;
+  std::mutex mutex;
+  CloseEscalation escalation;
+  std::function<bool()> askToClose;
+  std::function<void()> exitNow;
 };
 
 // The usual pair: WM_CLOSE to the foreground program's window; stdio flushed, status 1.

@@ -90,11 +90,11 @@ std::unique_ptr<Presenter> Presenter::Open(int zoom) {
 }
 
 Presenter::Presenter(SDL_Window* window, int zoom, Uint32 wakeEvent)
-    : window_(window), zoom_(zoom), wakeEvent_(wakeEvent) {}
+    : window(window), zoom(zoom), wakeEvent(wakeEvent) {}
 
 Presenter::~Presenter() {
   win::SetForegroundRequestHook({});
-  SDL_DestroyWindow(window_);
+  SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // With nothing else of the library in use (sound capture has its own subsystem), shut
   // it down entirely: only that lets go of its desktop-bus connection.
@@ -111,14 +111,14 @@ void Presenter::SetIcon() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
         argb.pixels.data(), argb.width, argb.height, 32, argb.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (s != nullptr) {
-      SDL_SetWindowIcon(window_, s);
+      SDL_SetWindowIcon(window, s);
       SDL_FreeSurface(s);
     }
   }
   DestroyIcon(icon);
 }
 
-void Presenter::Wake() { Push(wakeEvent_, kFrame); }
+void Presenter::Wake() { Push(wakeEvent, kFrame); }
 
 void Presenter::Push(Uint32 type, Sint32 what) {
   SDL_Event e{};
@@ -134,15 +134,15 @@ void Presenter::ScreenChanged() {
   if (front != nullptr) {
     bool ask = false;
     {
-      std::lock_guard<std::mutex> lock(titleMutex_);
-      ask = front != titleOwner_;
+      std::lock_guard<std::mutex> lock(titleMutex);
+      ask = front != titleOwner;
     }
     if (ask) {
       WCHAR text[256] = {};
       const int n = GetWindowText(front, text, 256);
-      std::lock_guard<std::mutex> lock(titleMutex_);
-      titleOwner_ = front;
-      if (n > 0) title_ = Utf8FromUtf16(std::u16string_view(text, static_cast<std::size_t>(n)));
+      std::lock_guard<std::mutex> lock(titleMutex);
+      titleOwner = front;
+      if (n > 0) title = Utf8FromUtf16(std::u16string_view(text, static_cast<std::size_t>(n)));
     }
   }
   Wake();
@@ -156,24 +156,24 @@ void Presenter::Run(const ProgramThread& program) {
       Handle(e);
     } while (SDL_PollEvent(&e) != 0);
     {
-      std::lock_guard<std::mutex> lock(titleMutex_);
-      if (!title_.empty() && title_ != shownTitle_) {
-        shownTitle_ = title_;
-        SDL_SetWindowTitle(window_, shownTitle_.c_str());
+      std::lock_guard<std::mutex> lock(titleMutex);
+      if (!title.empty() && title != shownTitle) {
+        shownTitle = title;
+        SDL_SetWindowTitle(window, shownTitle.c_str());
       }
     }
-    if (frameDue_) Draw();
+    if (frameDue) Draw();
   }
   ReleaseHeldKeys();
 }
 
 void Presenter::Handle(const SDL_Event& e) {
-  if (e.type == wakeEvent_) {
+  if (e.type == wakeEvent) {
     if (e.user.code == kRaise) {
-      SDL_RestoreWindow(window_);
-      SDL_RaiseWindow(window_);
+      SDL_RestoreWindow(window);
+      SDL_RaiseWindow(window);
     }
-    frameDue_ = true;
+    frameDue = true;
     return;
   }
   switch (e.type) {
@@ -185,22 +185,22 @@ void Presenter::Handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) {
-        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom_, origin_);
-        stylusDown_ = true;
+        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom, origin);
+        stylusDown = true;
         win::InjectMouse(win::MouseKind::Down, p.x, p.y);
       }
       break;
     case SDL_MOUSEMOTION:
       // A stylus touches the screen or is nowhere: only a pressed one moves.
-      if (stylusDown_) {
-        const POINT p = ScreenPointForWindow(e.motion.x, e.motion.y, zoom_, origin_);
+      if (stylusDown) {
+        const POINT p = ScreenPointForWindow(e.motion.x, e.motion.y, zoom, origin);
         win::InjectMouse(win::MouseKind::Move, p.x, p.y);
       }
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT && stylusDown_) {
-        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom_, origin_);
-        stylusDown_ = false;
+      if (e.button.button == SDL_BUTTON_LEFT && stylusDown) {
+        const POINT p = ScreenPointForWindow(e.button.x, e.button.y, zoom, origin);
+        stylusDown = false;
         win::InjectMouse(win::MouseKind::Up, p.x, p.y);
       }
       break;
@@ -227,7 +227,7 @@ void Presenter::HandleWindowEvent(const SDL_WindowEvent& e) {
       win::SetHostFocus(false);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
-      const SIZE wanted = ScreenSizeForWindow(e.data1, e.data2, zoom_);
+      const SIZE wanted = ScreenSizeForWindow(e.data1, e.data2, zoom);
       const std::shared_ptr<Surface> screen = win::Screen();
       if (wanted.cx != screen->width || wanted.cy != screen->height) {
         if (win::SetScreenSize(wanted.cx, wanted.cy)) platform::shell::ScreenSizeChanged();
@@ -253,34 +253,34 @@ void Presenter::HandleKey(const SDL_KeyboardEvent& e) {
     return;
   }
   if (down) {
-    heldKeys_.insert(vk);
-  } else if (heldKeys_.erase(vk) == 0) {
+    heldKeys.insert(vk);
+  } else if (heldKeys.erase(vk) == 0) {
     return;  // pressed before the window had the focus: the program never saw it go down
   }
   win::InjectKey(vk, down);
 }
 
 void Presenter::ReleaseHeldKeys() {
-  for (int vk : heldKeys_) win::InjectKey(vk, false);
-  heldKeys_.clear();
-  if (stylusDown_) {
-    stylusDown_ = false;
+  for (int vk : heldKeys) win::InjectKey(vk, false);
+  heldKeys.clear();
+  if (stylusDown) {
+    stylusDown = false;
     int x = 0;
     int y = 0;
     SDL_GetMouseState(&x, &y);
-    const POINT p = ScreenPointForWindow(x, y, zoom_, origin_);
+    const POINT p = ScreenPointForWindow(x, y, zoom, origin);
     win::InjectMouse(win::MouseKind::Up, p.x, p.y);
   }
 }
 
 void Presenter::RedrawAll() {
-  frameDue_ = true;
-  wholeWindowDue_ = true;
+  frameDue = true;
+  wholeWindowDue = true;
 }
 
 void Presenter::Draw() {
-  frameDue_ = false;
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  frameDue = false;
+  SDL_Surface* target = SDL_GetWindowSurface(window);
   if (target == nullptr) return;
   // Only what changed since the last frame goes to the desktop: the tuner changes a few
   // small rectangles ten times a second. The screen is read under its own lock, which
@@ -289,9 +289,9 @@ void Presenter::Draw() {
   SDL_Rect drawn{0, 0, 0, 0};
   SDL_Surface* source = nullptr;
   win::DrawScreenChanges([&](const Surface& screen, const RECT& changed) {
-    const POINT origin = ScreenOrigin(target->w, target->h, screen.width, screen.height, zoom_);
-    if (origin.x != origin_.x || origin.y != origin_.y) wholeWindowDue_ = true;
-    origin_ = origin;
+    const POINT topLeft = ScreenOrigin(target->w, target->h, screen.width, screen.height, zoom);
+    if (topLeft.x != origin.x || topLeft.y != origin.y) wholeWindowDue = true;
+    origin = topLeft;
     const RECT whole{0, 0, screen.width, screen.height};
     if (HoldsScreenPixels(target) && SDL_LockSurface(target) == 0) {
       // The usual case: the window's pixels are the screen's own format. What the window
@@ -299,30 +299,30 @@ void Presenter::Draw() {
       // needle moves), and what differs is magnified straight into the window.
       const PixelView view{static_cast<std::uint32_t*>(target->pixels), target->w, target->h,
                            target->pitch / 4};
-      if (wholeWindowDue_) {
+      if (wholeWindowDue) {
         // What the screen does not cover (the rest of a window that is not a whole
         // multiple of the zoom, or larger than the screen) is a black border.
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
       }
       const RECT area =
-          wholeWindowDue_ ? whole : DifferingArea(screen, changed, zoom_, view, origin);
-      const RECT r = MagnifyInto(screen, area, zoom_, view, origin.x + area.left * zoom_,
-                                 origin.y + area.top * zoom_);
+          wholeWindowDue ? whole : DifferingArea(screen, changed, zoom, view, topLeft);
+      const RECT r = MagnifyInto(screen, area, zoom, view, topLeft.x + area.left * zoom,
+                                 topLeft.y + area.top * zoom);
       SDL_UnlockSurface(target);
       drawn = SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
-      drawnAny = drawn.w > 0 || wholeWindowDue_;
+      drawnAny = drawn.w > 0 || wholeWindowDue;
       return;
     }
-    const RECT area = wholeWindowDue_ ? whole : changed;
+    const RECT area = wholeWindowDue ? whole : changed;
     if (area.right <= area.left || area.bottom <= area.top) return;
-    if (wholeWindowDue_) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    if (wholeWindowDue) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     drawnAny = true;
-    MagnifyArea(screen, area, zoom_, magnified_);
-    source = SDL_CreateRGBSurfaceWithFormatFrom(magnified_.pixels.data(), magnified_.width,
-                                                magnified_.height, 32, magnified_.width * 4,
+    MagnifyArea(screen, area, zoom, magnified);
+    source = SDL_CreateRGBSurfaceWithFormatFrom(magnified.pixels.data(), magnified.width,
+                                                magnified.height, 32, magnified.width * 4,
                                                 SDL_PIXELFORMAT_RGB888);
-    drawn = SDL_Rect{origin.x + area.left * zoom_, origin.y + area.top * zoom_, magnified_.width,
-                     magnified_.height};
+    drawn = SDL_Rect{topLeft.x + area.left * zoom, topLeft.y + area.top * zoom, magnified.width,
+                     magnified.height};
   });
   if (!drawnAny) return;
   if (source != nullptr) {
@@ -330,8 +330,8 @@ void Presenter::Draw() {
     SDL_FreeSurface(source);
   }
   const SDL_Rect whole{0, 0, target->w, target->h};
-  SDL_UpdateWindowSurfaceRects(window_, wholeWindowDue_ ? &whole : &drawn, 1);
-  wholeWindowDue_ = false;
+  SDL_UpdateWindowSurfaceRects(window, wholeWindowDue ? &whole : &drawn, 1);
+  wholeWindowDue = false;
 }
 
 }  // namespace platform::host

@@ -52,20 +52,20 @@ class Presenter {
   void Draw();
   void SetIcon();
 
-  SDL_Window* window_;
-  int zoom_;
-  Uint32 wakeEvent_;
-  bool frameDue_ = true;
-  bool wholeWindowDue_ = true;
-  Surface magnified_;  // scratch for windows whose pixels differ from the screen's
-  POINT origin_{0, 0};  // where the screen's top left pixel lies in the window
-  bool stylusDown_ = false;
-  std::set<int> heldKeys_;
+  SDL_Window* window;
+  int zoom;
+  Uint32 wakeEvent;
+  bool frameDue = true;
+  bool wholeWindowDue = true;
+  Surface magnified;  // scratch for windows whose pixels differ from the screen's
+  POINT origin{0, 0};  // where the screen's top left pixel lies in the window
+  bool stylusDown = false;
+  std::set<int> heldKeys;
 
-  std::mutex titleMutex_;  // guards the two below; the watch thread writes them
-  HWND titleOwner_ = nullptr;
-  std::string title_;
-  std::string shownTitle_;
+  std::mutex titleMutex;  // guards the two below; the watch thread writes them
+  HWND titleOwner = nullptr;
+  std::string title;
+  std::string shownTitle;
 };
 
 }  // namespace platform::host

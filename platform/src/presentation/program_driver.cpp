@@ -37,7 +37,7 @@ bool ProgramDriver::WaitForFirstWindow(std::chrono::milliseconds limit) {
       Settle();
       return true;
     }
-    if (program_.Ended() || std::chrono::steady_clock::now() >= deadline) return false;
+    if (program.Ended() || std::chrono::steady_clock::now() >= deadline) return false;
     // Only until the program's first window: a few milliseconds of polling at start-up.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -106,13 +106,13 @@ void ProgramDriver::Wait(clock::Millis ms) {
   if (!clock::IsManual()) {
     // Host time is real time here; waiting on the program's end lets a closing program
     // cut the wait short.
-    program_.WaitForExit(std::chrono::milliseconds(ms));
+    program.WaitForExit(std::chrono::milliseconds(ms));
     Settle();
     return;
   }
   const clock::Millis step =
       std::max<clock::Millis>(USER_TIMER_MINIMUM, (ms + kMaxWaitSteps - 1) / kMaxWaitSteps);
-  for (clock::Millis done = 0; done < ms && !program_.Ended(); done += step) {
+  for (clock::Millis done = 0; done < ms && !program.Ended(); done += step) {
     clock::Advance(std::min(step, ms - done));
     Settle();
   }
@@ -124,7 +124,7 @@ bool ProgramDriver::Until(clock::Millis ms, const std::function<bool()>& holds) 
   if (clock::IsManual()) {
     // Time moves only as we move it: in the shortest timer steps, so that the condition is
     // seen at the first moment the program shows it.
-    for (clock::Millis done = 0; done < ms && !program_.Ended();) {
+    for (clock::Millis done = 0; done < ms && !program.Ended();) {
       const clock::Millis step = std::min<clock::Millis>(USER_TIMER_MINIMUM, ms - done);
       clock::Advance(step);
       done += step;
@@ -135,7 +135,7 @@ bool ProgramDriver::Until(clock::Millis ms, const std::function<bool()>& holds) 
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
-    if (program_.Ended()) return holds();
+    if (program.Ended()) return holds();
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return false;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
@@ -152,7 +152,7 @@ bool ProgramDriver::Until(clock::Millis ms, const std::function<bool()>& holds) 
 }
 
 bool ProgramDriver::Settle(std::chrono::milliseconds limit) {
-  if (!program_.Started()) return true;
+  if (!program.Started()) return true;
   // Threads the program left behind after its entry returned still count: what they do
   // may still show.
   return activity::WaitUntilQuiet(limit);

@@ -15,7 +15,7 @@ namespace platform::host {
 
 class ProgramDriver {
  public:
-  explicit ProgramDriver(ProgramThread& program) : program_(program) {}
+  explicit ProgramDriver(ProgramThread& program) : program(program) {}
 
   // Waits until the program has shown its first top-level window and it is active
   // (the shell's own bars never are), or has ended, or `limit` passed. True when shown.
@@ -42,7 +42,7 @@ class ProgramDriver {
   static constexpr std::chrono::milliseconds kSettleLimit{60000};
 
  private:
-  ProgramThread& program_;
+  ProgramThread& program;
 };
 
 }  // namespace platform::host

@@ -6,54 +6,54 @@ namespace platform::host {
 
 ProgramThread::~ProgramThread() { Join(); }
 
-bool ProgramThread::Start(Entry entry, std::function<void()> ended) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (started_) return false;
-  started_ = true;
+bool ProgramThread::Start(Entry entry, std::function<void()> onEnd) {
+  std::unique_lock<std::mutex> lock(mutex);
+  if (started) return false;
+  started = true;
   // The program's first thread; the threads it starts join it among the program's.
-  thread_ = std::thread([this, entry = std::move(entry), ended = std::move(ended),
+  thread = std::thread([this, entry = std::move(entry), onEnd = std::move(onEnd),
                          member = activity::Membership::Enlist()]() mutable {
     member.Adopt();
     {
-      std::lock_guard<std::mutex> hold(mutex_);
-      running_ = true;
-      changed_.notify_all();
+      std::lock_guard<std::mutex> hold(mutex);
+      running = true;
+      changed.notify_all();
     }
-    const int result = entry();
+    const int exitCode = entry();
     member = activity::Membership();
     {
-      std::lock_guard<std::mutex> hold(mutex_);
-      result_ = result;
-      ended_ = true;
-      changed_.notify_all();
+      std::lock_guard<std::mutex> hold(mutex);
+      result = exitCode;
+      ended = true;
+      changed.notify_all();
     }
-    if (ended) ended();
+    if (onEnd) onEnd();
   });
-  changed_.wait(lock, [&] { return running_; });
+  changed.wait(lock, [&] { return running; });
   return true;
 }
 
 bool ProgramThread::Started() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return started_;
+  std::lock_guard<std::mutex> lock(mutex);
+  return started;
 }
 
 bool ProgramThread::Ended() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return ended_;
+  std::lock_guard<std::mutex> lock(mutex);
+  return ended;
 }
 
 std::optional<int> ProgramThread::WaitForExit(std::chrono::milliseconds limit) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (!started_) return std::nullopt;
-  if (!changed_.wait_for(lock, limit, [&] { return ended_; })) return std::nullopt;
-  return result_;
+  std::unique_lock<std::mutex> lock(mutex);
+  if (!started) return std::nullopt;
+  if (!changed.wait_for(lock, limit, [&] { return ended; })) return std::nullopt;
+  return result;
 }
 
 int ProgramThread::Join() {
-  if (thread_.joinable()) thread_.join();
-  std::lock_guard<std::mutex> lock(mutex_);
-  return result_;
+  if (thread.joinable()) thread.join();
+  std::lock_guard<std::mutex> lock(mutex);
+  return result;
 }
 
 }  // namespace platform::host

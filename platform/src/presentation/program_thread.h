@@ -19,9 +19,9 @@ class ProgramThread {
   ProgramThread(const ProgramThread&) = delete;
   ProgramThread& operator=(const ProgramThread&) = delete;
 
-  // Starts the entry; `ended` runs on the program thread right after the entry returns.
+  // Starts the entry; `onEnd` runs on the program thread right after the entry returns.
   // Returns once the thread runs. False if started before.
-  bool Start(Entry entry, std::function<void()> ended = {});
+  bool Start(Entry entry, std::function<void()> onEnd = {});
 
   bool Started() const;
   bool Ended() const;
@@ -31,13 +31,13 @@ class ProgramThread {
   int Join();
 
  private:
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::thread thread_;
-  bool running_ = false;
-  bool started_ = false;
-  bool ended_ = false;
-  int result_ = 0;
+  mutable std::mutex mutex;
+  std::condition_variable changed;
+  std::thread thread;
+  bool running = false;
+  bool started = false;
+  bool ended = false;
+  int result = 0;
 };
 
 }  // namespace platform::host

@@ -31,22 +31,22 @@ ScreenCallback CurrentScreenCallback() {
   return Callback();
 }
 
-ScreenWatch::ScreenWatch(std::function<void()> onChange) : onChange_(std::move(onChange)) {
-  thread_ = std::thread([this] { Run(); });
+ScreenWatch::ScreenWatch(std::function<void()> onChange) : onChange(std::move(onChange)) {
+  thread = std::thread([this] { Run(); });
 }
 
 ScreenWatch::~ScreenWatch() {
-  stop_ = true;
-  thread_.join();
+  stop = true;
+  thread.join();
 }
 
 void ScreenWatch::Run() {
   std::uint64_t seen = platform::windows::ScreenChangeCount();
   // The first frame is news too: whoever watches has not seen the screen yet.
   bool changed = true;
-  while (!stop_) {
+  while (!stop) {
     if (changed) {
-      if (onChange_) onChange_();
+      if (onChange) onChange();
       if (ScreenCallback callback = CurrentScreenCallback()) {
         callback(platform::windows::SnapshotScreen());
       }

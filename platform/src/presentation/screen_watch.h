@@ -22,9 +22,9 @@ class ScreenWatch {
  private:
   void Run();
 
-  std::function<void()> onChange_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+  std::function<void()> onChange;
+  std::atomic<bool> stop{false};
+  std::thread thread;
 };
 
 // The callback set with OnScreenChanged, or an empty one.

@@ -40,16 +40,16 @@ void ClosePipe(int ends[2]) {
 
 }  // namespace
 
-SignalWatch::SignalWatch(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
-  if (!MakePipe(wake_) || !MakePipe(stop_)) {
-    ClosePipe(wake_);
-    ClosePipe(stop_);
+SignalWatch::SignalWatch(std::function<void(int)> handler) : onSignal(std::move(handler)) {
+  if (!MakePipe(wake) || !MakePipe(stop)) {
+    ClosePipe(wake);
+    ClosePipe(stop);
     return;
   }
   int expected = -1;
-  if (!writeEnd.compare_exchange_strong(expected, wake_[1])) {  // another watch is active
-    ClosePipe(wake_);
-    ClosePipe(stop_);
+  if (!writeEnd.compare_exchange_strong(expected, wake[1])) {  // another watch is active
+    ClosePipe(wake);
+    ClosePipe(stop);
     return;
   }
   struct sigaction action {};
@@ -57,9 +57,9 @@ SignalWatch::SignalWatch(std::function<void(int)> onSignal) : onSignal_(std::mov
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &action, &previous[i]);
-  active_ = true;
-  thread_ = std::thread([this] {
-    pollfd fds[2] = {{wake_[0], POLLIN, 0}, {stop_[0], POLLIN, 0}};
+  active = true;
+  thread = std::thread([this] {
+    pollfd fds[2] = {{wake[0], POLLIN, 0}, {stop[0], POLLIN, 0}};
     for (;;) {
       if (poll(fds, 2, -1) < 0) {
         if (errno == EINTR) continue;
@@ -67,20 +67,20 @@ SignalWatch::SignalWatch(std::function<void(int)> onSignal) : onSignal_(std::mov
       }
       if (fds[1].revents != 0) return;
       unsigned char byte = 0;
-      while (read(wake_[0], &byte, 1) == 1) onSignal_(byte);
+      while (read(wake[0], &byte, 1) == 1) onSignal(byte);
     }
   });
 }
 
 SignalWatch::~SignalWatch() {
-  if (!active_) return;
+  if (!active) return;
   for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &previous[i], nullptr);
   writeEnd.store(-1);
   const unsigned char byte = 0;
-  [[maybe_unused]] const ssize_t n = write(stop_[1], &byte, 1);
-  thread_.join();
-  ClosePipe(wake_);
-  ClosePipe(stop_);
+  [[maybe_unused]] const ssize_t n = write(stop[1], &byte, 1);
+  thread.join();
+  ClosePipe(wake);
+  ClosePipe(stop);
 }
 
 }  // namespace platform::host

@@ -9,21 +9,21 @@ namespace platform::host {
 
 class SignalWatch {
  public:
-  // Installs the handlers and starts the thread; `onSignal` runs on that thread.
-  explicit SignalWatch(std::function<void(int)> onSignal);
+  // Installs the handlers and starts the thread; `handler` runs on that thread.
+  explicit SignalWatch(std::function<void(int)> handler);
   // Puts the previous handlers back and stops the thread.
   ~SignalWatch();
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
 
-  bool Active() const { return active_; }
+  bool Active() const { return active; }
 
  private:
-  std::function<void(int)> onSignal_;
-  int wake_[2] = {-1, -1};  // read end, write end
-  int stop_[2] = {-1, -1};
-  bool active_ = false;
-  std::thread thread_;
+  std::function<void(int)> onSignal;
+  int wake[2] = {-1, -1};  // read end, write end
+  int stop[2] = {-1, -1};
+  bool active = false;
+  std::thread thread;
 };
 
 }  // namespace platform::host

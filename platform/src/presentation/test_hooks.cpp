@@ -29,33 +29,33 @@ struct Program::State {
   bool manualTime = false;
 };
 
-Program::Program() : state_(std::make_unique<State>()) {}
+Program::Program() : state(std::make_unique<State>()) {}
 
 Program::~Program() {
-  if (state_->thread.Started() && !state_->thread.Ended()) {
-    state_->driver.Close();
-    if (!state_->thread.WaitForExit(kCloseLimit)) {
+  if (state->thread.Started() && !state->thread.Ended()) {
+    state->driver.Close();
+    if (!state->thread.WaitForExit(kCloseLimit)) {
       std::fprintf(stderr, "test program did not end after WM_CLOSE\n");
       std::abort();
     }
   }
-  state_->thread.Join();
-  if (state_->manualTime) clock::UseRealTime();
+  state->thread.Join();
+  if (state->manualTime) clock::UseRealTime();
   platform::windows::SetHostFocus(true);
 }
 
 bool Program::StartEntry(std::function<int()> entry, const Options& options) {
-  if (state_->thread.Started()) return false;
+  if (state->thread.Started()) return false;
   std::vector<const char*> argv{"program"};
   for (const std::string& a : options.args) argv.push_back(a.c_str());
   SetCommandLineArguments(static_cast<int>(argv.size()), argv.data());
   if (options.manualTime) {
     clock::UseManualTime(0);
-    state_->manualTime = true;
+    state->manualTime = true;
   }
   if (options.shell) platform::shell::Install();
-  state_->thread.Start(std::move(entry));
-  return state_->driver.WaitForFirstWindow(Millis(options.showTimeoutMs));
+  state->thread.Start(std::move(entry));
+  return state->driver.WaitForFirstWindow(Millis(options.showTimeoutMs));
 }
 
 bool Program::Start(WideWinMain entry, const Options& options) {
@@ -66,19 +66,19 @@ bool Program::Start(NarrowWinMain entry, const Options& options) {
   return StartEntry(host::EntryCall(entry), options);
 }
 
-bool Program::Tap(int x, int y) { return state_->driver.Tap(x, y); }
+bool Program::Tap(int x, int y) { return state->driver.Tap(x, y); }
 
-bool Program::Drag(int x1, int y1, int x2, int y2) { return state_->driver.Drag(x1, y1, x2, y2); }
+bool Program::Drag(int x1, int y1, int x2, int y2) { return state->driver.Drag(x1, y1, x2, y2); }
 
 bool Program::Key(std::string_view spec) {
   const std::optional<host::KeySpec> key = host::ParseKeySpec(spec);
-  return key && state_->driver.Key(*key);
+  return key && state->driver.Key(*key);
 }
 
-bool Program::Command(WORD id) { return state_->driver.Command(id); }
-void Program::FocusOut() { state_->driver.Focus(false); }
-void Program::FocusIn() { state_->driver.Focus(true); }
-bool Program::Close() { return state_->driver.Close(); }
+bool Program::Command(WORD id) { return state->driver.Command(id); }
+void Program::FocusOut() { state->driver.Focus(false); }
+void Program::FocusIn() { state->driver.Focus(true); }
+bool Program::Close() { return state->driver.Close(); }
 
 std::uint32_t Program::Pixel(int x, int y) const {
   const Surface s = platform::windows::SnapshotScreen();
@@ -88,24 +88,24 @@ std::uint32_t Program::Pixel(int x, int y) const {
 
 Surface Program::Screen() const { return platform::windows::SnapshotScreen(); }
 
-bool Program::SavePng(const std::string& path) const { return state_->driver.Shot(path); }
+bool Program::SavePng(const std::string& path) const { return state->driver.Shot(path); }
 
-bool Program::Settle(int limitMs) { return state_->driver.Settle(Millis(limitMs)); }
+bool Program::Settle(int limitMs) { return state->driver.Settle(Millis(limitMs)); }
 
 bool Program::AdvanceClock(clock::Millis ms) {
   if (!clock::IsManual()) return false;
-  state_->driver.Wait(ms);
+  state->driver.Wait(ms);
   return true;
 }
 
 bool Program::WaitUntil(const std::function<bool()>& holds, int limitMs) {
-  return state_->driver.Until(limitMs, holds);
+  return state->driver.Until(limitMs, holds);
 }
 
-bool Program::Running() const { return state_->thread.Started() && !state_->thread.Ended(); }
+bool Program::Running() const { return state->thread.Started() && !state->thread.Ended(); }
 
 std::optional<int> Program::WaitForExit(int limitMs) {
-  return state_->thread.WaitForExit(Millis(limitMs));
+  return state->thread.WaitForExit(Millis(limitMs));
 }
 
 }  // namespace platform::test

@@ -66,14 +66,14 @@ using ConverterPtr = std::unique_ptr<SRC_STATE, ConverterDeleter>;
 // made by the tuner itself plays back exactly as it was captured.
 class RawFileSource final : public AudioSource {
  public:
-  RawFileSource(std::string path, SndfilePtr file) : path_(std::move(path)), file_(std::move(file)) {}
+  RawFileSource(std::string path, SndfilePtr file) : path(std::move(path)), file(std::move(file)) {}
 
   std::size_t Read(std::uint8_t* out, std::size_t count) override {
     std::size_t done = 0;
-    while (!ended_ && done < count) {
-      const sf_count_t got = sf_read_raw(file_.get(), out + done, static_cast<sf_count_t>(count - done));
+    while (!ended && done < count) {
+      const sf_count_t got = sf_read_raw(file.get(), out + done, static_cast<sf_count_t>(count - done));
       if (got <= 0) {
-        ended_ = true;
+        ended = true;
         break;
       }
       done += static_cast<std::size_t>(got);
@@ -81,12 +81,12 @@ class RawFileSource final : public AudioSource {
     return done;
   }
   bool Endless() const override { return false; }
-  std::string Describe() const override { return path_; }
+  std::string Describe() const override { return path; }
 
  private:
-  std::string path_;
-  SndfilePtr file_;
-  bool ended_ = false;
+  std::string path;
+  SndfilePtr file;
+  bool ended = false;
 };
 
 // Any other file: decoded to float, averaged to mono, resampled to the wave rate with a
@@ -94,95 +94,95 @@ class RawFileSource final : public AudioSource {
 // into the tuner's range), then quantised.
 class ConvertingFileSource final : public AudioSource {
  public:
-  ConvertingFileSource(std::string path, SndfilePtr file, ConverterPtr converter, int channels, int rate)
-      : path_(std::move(path)),
-        file_(std::move(file)),
-        converter_(std::move(converter)),
-        channels_(static_cast<std::size_t>(channels)),
-        ratio_(static_cast<double>(kWaveRate) / rate),
-        block_frames_(std::max<std::size_t>(1, kBlockSamples / channels_)),
-        interleaved_(block_frames_ * channels_),
-        mono_(block_frames_),
-        converted_(kConvertFrames) {
-    pending_.reserve(kConvertFrames);
+  ConvertingFileSource(std::string path, SndfilePtr file, ConverterPtr converter, int channelCount, int rate)
+      : path(std::move(path)),
+        file(std::move(file)),
+        converter(std::move(converter)),
+        channels(static_cast<std::size_t>(channelCount)),
+        ratio(static_cast<double>(kWaveRate) / rate),
+        blockFrames(std::max<std::size_t>(1, kBlockSamples / channels)),
+        interleaved(blockFrames * channels),
+        mono(blockFrames),
+        converted(kConvertFrames) {
+    pending.reserve(kConvertFrames);
   }
 
   std::size_t Read(std::uint8_t* out, std::size_t count) override {
     std::size_t done = 0;
     while (done < count) {
-      if (pending_pos_ == pending_.size() && !Refill()) break;
-      const std::size_t n = std::min(count - done, pending_.size() - pending_pos_);
-      std::copy_n(pending_.begin() + static_cast<std::ptrdiff_t>(pending_pos_), n, out + done);
-      pending_pos_ += n;
+      if (pendingPos == pending.size() && !Refill()) break;
+      const std::size_t n = std::min(count - done, pending.size() - pendingPos);
+      std::copy_n(pending.begin() + static_cast<std::ptrdiff_t>(pendingPos), n, out + done);
+      pendingPos += n;
       done += n;
     }
     return done;
   }
   bool Endless() const override { return false; }
-  std::string Describe() const override { return path_; }
+  std::string Describe() const override { return path; }
 
  private:
-  // Runs the converter once, leaving its output in pending_. False once everything the
+  // Runs the converter once, leaving its output in pending. False once everything the
   // file held has come out of the converter.
   bool Refill() {
-    pending_.clear();
-    pending_pos_ = 0;
-    while (!drained_ && pending_.empty()) {
-      if (mono_pos_ == mono_len_ && !input_ended_) ReadBlock();
+    pending.clear();
+    pendingPos = 0;
+    while (!drained && pending.empty()) {
+      if (monoPos == monoLen && !inputEnded) ReadBlock();
       SRC_DATA data{};
-      data.data_in = mono_.data() + mono_pos_;
-      data.input_frames = static_cast<long>(mono_len_ - mono_pos_);
-      data.data_out = converted_.data();
-      data.output_frames = static_cast<long>(converted_.size());
-      data.end_of_input = input_ended_ ? 1 : 0;
-      data.src_ratio = ratio_;
-      if (src_process(converter_.get(), &data) != 0) {
+      data.data_in = mono.data() + monoPos;
+      data.input_frames = static_cast<long>(monoLen - monoPos);
+      data.data_out = converted.data();
+      data.output_frames = static_cast<long>(converted.size());
+      data.end_of_input = inputEnded ? 1 : 0;
+      data.src_ratio = ratio;
+      if (src_process(converter.get(), &data) != 0) {
         // The converter only fails on misuse; ending the stream beats looping on it.
-        drained_ = true;
+        drained = true;
         break;
       }
-      mono_pos_ += static_cast<std::size_t>(data.input_frames_used);
-      for (long i = 0; i < data.output_frames_gen; ++i) pending_.push_back(QuantiseSample(converted_[i]));
+      monoPos += static_cast<std::size_t>(data.input_frames_used);
+      for (long i = 0; i < data.output_frames_gen; ++i) pending.push_back(QuantiseSample(converted[i]));
       // With the input ended, a call that yields nothing means the filter tail is out.
-      if (input_ended_ && data.output_frames_gen == 0 && mono_pos_ == mono_len_) drained_ = true;
+      if (inputEnded && data.output_frames_gen == 0 && monoPos == monoLen) drained = true;
     }
-    return !pending_.empty();
+    return !pending.empty();
   }
 
   // A short or failed read (a truncated file, a header promising more than is there) is
   // simply the end of the sound.
   void ReadBlock() {
-    mono_pos_ = 0;
-    mono_len_ = 0;
-    const sf_count_t got = sf_readf_float(file_.get(), interleaved_.data(), static_cast<sf_count_t>(block_frames_));
+    monoPos = 0;
+    monoLen = 0;
+    const sf_count_t got = sf_readf_float(file.get(), interleaved.data(), static_cast<sf_count_t>(blockFrames));
     if (got <= 0) {
-      input_ended_ = true;
+      inputEnded = true;
       return;
     }
-    mono_len_ = static_cast<std::size_t>(got);
-    for (std::size_t f = 0; f < mono_len_; ++f) {
-      const float* frame = interleaved_.data() + f * channels_;
+    monoLen = static_cast<std::size_t>(got);
+    for (std::size_t f = 0; f < monoLen; ++f) {
+      const float* frame = interleaved.data() + f * channels;
       double sum = 0.0;
-      for (std::size_t c = 0; c < channels_; ++c) sum += frame[c];
-      mono_[f] = static_cast<float>(sum / static_cast<double>(channels_));
+      for (std::size_t c = 0; c < channels; ++c) sum += frame[c];
+      mono[f] = static_cast<float>(sum / static_cast<double>(channels));
     }
   }
 
-  std::string path_;
-  SndfilePtr file_;
-  ConverterPtr converter_;
-  std::size_t channels_;
-  double ratio_;
-  std::size_t block_frames_;
-  std::vector<float> interleaved_;
-  std::vector<float> mono_;
-  std::size_t mono_pos_ = 0;
-  std::size_t mono_len_ = 0;
-  std::vector<float> converted_;
-  std::vector<std::uint8_t> pending_;
-  std::size_t pending_pos_ = 0;
-  bool input_ended_ = false;
-  bool drained_ = false;
+  std::string path;
+  SndfilePtr file;
+  ConverterPtr converter;
+  std::size_t channels;
+  double ratio;
+  std::size_t blockFrames;
+  std::vector<float> interleaved;
+  std::vector<float> mono;
+  std::size_t monoPos = 0;
+  std::size_t monoLen = 0;
+  std::vector<float> converted;
+  std::vector<std::uint8_t> pending;
+  std::size_t pendingPos = 0;
+  bool inputEnded = false;
+  bool drained = false;
 };
 
 }  // namespace

@@ -90,54 +90,54 @@ const std::vector<std::uint8_t>& DemoCycle() {
 
 class DemoSource final : public AudioSource {
  public:
-  DemoSource() : cycle_(DemoCycle()) {}
+  DemoSource() : cycle(DemoCycle()) {}
 
   std::size_t Read(std::uint8_t* out, std::size_t count) override {
     std::size_t done = 0;
     while (done < count) {
-      const std::size_t n = std::min(count - done, cycle_.size() - pos_);
-      std::copy_n(cycle_.begin() + static_cast<std::ptrdiff_t>(pos_), n, out + done);
+      const std::size_t n = std::min(count - done, cycle.size() - pos);
+      std::copy_n(cycle.begin() + static_cast<std::ptrdiff_t>(pos), n, out + done);
       done += n;
-      pos_ = (pos_ + n) % cycle_.size();
+      pos = (pos + n) % cycle.size();
     }
     return done;
   }
   bool Endless() const override { return true; }
-  std::size_t CycleLength() const override { return cycle_.size(); }
+  std::size_t CycleLength() const override { return cycle.size(); }
   std::string Describe() const override { return "demo"; }
 
  private:
-  const std::vector<std::uint8_t>& cycle_;
-  std::size_t pos_ = 0;
+  const std::vector<std::uint8_t>& cycle;
+  std::size_t pos = 0;
 };
 
 constexpr double kToneLevel = 0.6;
 
 class ToneSource final : public AudioSource {
  public:
-  explicit ToneSource(double hz) : hz_(hz), step_(hz / kWaveRate) {}
+  explicit ToneSource(double hz) : hz(hz), step(hz / kWaveRate) {}
 
   std::size_t Read(std::uint8_t* out, std::size_t count) override {
     for (std::size_t i = 0; i < count; ++i) {
-      out[i] = QuantiseSample(kToneLevel * std::sin(2.0 * std::numbers::pi * phase_));
+      out[i] = QuantiseSample(kToneLevel * std::sin(2.0 * std::numbers::pi * phase));
       // Phase kept in cycles and wrapped to 0..1, so it never grows large enough to lose
       // precision however long the tone plays.
-      phase_ += step_;
-      if (phase_ >= 1.0) phase_ -= 1.0;
+      phase += step;
+      if (phase >= 1.0) phase -= 1.0;
     }
     return count;
   }
   bool Endless() const override { return true; }
   std::string Describe() const override {
     char text[48];
-    std::snprintf(text, sizeof text, "tone %g Hz", hz_);
+    std::snprintf(text, sizeof text, "tone %g Hz", hz);
     return text;
   }
 
  private:
-  double hz_;
-  double step_;
-  double phase_ = 0.0;
+  double hz;
+  double step;
+  double phase = 0.0;
 };
 
 }  // namespace

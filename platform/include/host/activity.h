@@ -26,7 +26,7 @@ struct Record;
 class Membership {
  public:
   Membership() = default;
-  Membership(Membership&& other) noexcept : record_(other.record_) { other.record_ = nullptr; }
+  Membership(Membership&& other) noexcept : record(other.record) { other.record = nullptr; }
   Membership& operator=(Membership&& other) noexcept;
   Membership(const Membership&) = delete;
   Membership& operator=(const Membership&) = delete;
@@ -40,11 +40,11 @@ class Membership {
 
   // Called on the member's own thread before anything else.
   void Adopt();
-  explicit operator bool() const { return record_ != nullptr; }
+  explicit operator bool() const { return record != nullptr; }
 
  private:
-  explicit Membership(Record* record) : record_(record) {}
-  Record* record_ = nullptr;
+  explicit Membership(Record* record) : record(record) {}
+  Record* record = nullptr;
 };
 
 // Makes the calling thread a member for as long as the result lives.

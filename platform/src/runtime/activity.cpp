@@ -54,20 +54,20 @@ bool QuietLocked(const Registry& r) {
 
 Membership& Membership::operator=(Membership&& other) noexcept {
   if (this != &other) {
-    Membership gone(record_);
-    record_ = other.record_;
-    other.record_ = nullptr;
+    Membership gone(record);
+    record = other.record;
+    other.record = nullptr;
   }
   return *this;
 }
 
 Membership::~Membership() {
-  if (record_ == nullptr) return;
-  if (current == record_) current = nullptr;
+  if (record == nullptr) return;
+  if (current == record) current = nullptr;
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
-  std::erase(r.members, record_);
-  delete record_;
+  std::erase(r.members, record);
+  delete record;
   ChangedLocked(r);
 }
 
@@ -84,7 +84,7 @@ Membership Membership::EnlistIfMember() {
   return current != nullptr ? Enlist() : Membership();
 }
 
-void Membership::Adopt() { current = record_; }
+void Membership::Adopt() { current = record; }
 
 Membership JoinCurrentThread() {
   Membership m = Membership::Enlist();

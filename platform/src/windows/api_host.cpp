@@ -12,8 +12,10 @@ namespace platform::windows {
 std::shared_ptr<Surface> Screen() { return ScreenState::Get().Live(); }
 
 bool SetScreenSize(int width, int height) {
-  if (!ScreenState::Get().Resize(width, height)) return false;
+  // One step under the windows' lock: no paint can begin between the new screen and the
+  // invalidation that asks every window to draw itself on it.
   std::lock_guard<std::mutex> lock(Sys().mutex);
+  if (!ScreenState::Get().Resize(width, height)) return false;
   InvalidateEverythingLocked();
   return true;
 }

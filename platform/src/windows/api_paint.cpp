@@ -64,8 +64,7 @@ BOOL UpdateWindow(HWND hwnd) {
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   if (paint == nullptr) return nullptr;
   std::memset(paint, 0, sizeof(*paint));
-  std::shared_ptr<platform::Surface> screen = ScreenState::Get().Live();
-  const RECT screenRect{0, 0, screen->width, screen->height};
+  std::shared_ptr<platform::Surface> screen;
   POINT origin{};
   std::vector<RECT> clip;
   RECT area{};
@@ -74,9 +73,24 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     std::lock_guard<std::mutex> lock(Sys().mutex);
     auto w = Sys().tree.Find(hwnd);
     if (!w) return nullptr;
+    // The screen is taken under the same lock that clears the update region: a resize
+    // replaces the screen and invalidates everything under it, so a paint either draws
+    // into the new screen or is asked for again, never lost into the old one.
+    screen = ScreenState::Get().Live();
+    const RECT screenRect{0, 0, screen->width, screen->height};
     area = rects::Intersect(w->update.Bounds(), w->ClientRect());
     erase = w->update.ErasePending() && !rects::Empty(area);
     w->update.Clear();
+    // The update region is kept as its bounding box, so a window may paint more than was
+    // invalidated; one that does not clip its children paints over them there, so they
+    // paint again after it.
+    if ((w->style & WS_CLIPCHILDREN) == 0 && !rects::Empty(area)) {
+      for (const auto& c : w->children) {
+        if (c->VisibleFlag()) {
+          InvalidateLocked(*c, rects::Offset(area, -c->rect.left, -c->rect.top), erase);
+        }
+      }
+    }
     origin = WindowTree::ClientOrigin(*w);
     clip = Sys().tree.VisibleClip(*w, screenRect);
     rects::IntersectAll(clip, rects::Offset(area, origin.x, origin.y));
@@ -97,18 +111,22 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
 }
 
 HDC GetDC(HWND hwnd) {
-  std::shared_ptr<platform::Surface> screen = ScreenState::Get().Live();
-  const RECT screenRect{0, 0, screen->width, screen->height};
+  std::shared_ptr<platform::Surface> screen;
   POINT origin{0, 0};
   std::vector<RECT> clip;
-  if (hwnd == nullptr) {
-    clip.push_back(screenRect);  // the whole screen, over every window
-  } else {
+  {
+    // As in BeginPaint: the screen and the window's place on it are read together.
     std::lock_guard<std::mutex> lock(Sys().mutex);
-    auto w = Sys().tree.Find(hwnd);
-    if (!w) return nullptr;
-    origin = WindowTree::ClientOrigin(*w);
-    clip = Sys().tree.VisibleClip(*w, screenRect);
+    screen = ScreenState::Get().Live();
+    const RECT screenRect{0, 0, screen->width, screen->height};
+    if (hwnd == nullptr) {
+      clip.push_back(screenRect);  // the whole screen, over every window
+    } else {
+      auto w = Sys().tree.Find(hwnd);
+      if (!w) return nullptr;
+      origin = WindowTree::ClientOrigin(*w);
+      clip = Sys().tree.VisibleClip(*w, screenRect);
+    }
   }
   return WindowDCs::Get().Open(hwnd, std::move(screen), origin, std::move(clip));
 }

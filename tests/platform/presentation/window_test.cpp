@@ -200,9 +200,15 @@ TEST_F(WindowMode, ALargerWindowCentresTheScreenAndNoGraphicsStackIsLoaded) {
     EXPECT_NE(hints.find("minimum size: 720 by 960"), std::string::npos) << hints;
   }
 
-  // Two pixels more each way: the screen grows by a pixel (241 x 321), and the two window
-  // pixels left over make a black border of one around it.
-  ASSERT_EQ(std::system(("xdotool windowsize " + window + " 725 965").c_str()), 0);
+  // A live resize, as a user drags the window's corner: every size makes a new screen that
+  // all windows draw again while the next size may already be on its way. Then two pixels
+  // more each way than the minimum: the screen grows by a pixel (241 x 321), and the two
+  // window pixels left over make a black border of one around it.
+  for (const char* size : {"760 1000", "722 962", "790 1010", "723 963", "725 965"}) {
+    ASSERT_EQ(std::system(("xdotool windowsize " + window + " " + size).c_str()), 0);
+  }
+  const int left = 1 + kButtonRect.left * kZoom;
+  const int top = 1 + kButtonRect.top * kZoom;
   std::optional<platform::Surface> shot;
   const bool bordered = Eventually([&] {
     shot = Picture(dir / "window.png", window);
@@ -210,11 +216,16 @@ TEST_F(WindowMode, ALargerWindowCentresTheScreenAndNoGraphicsStackIsLoaded) {
            shot->At(724, 964) == 0;
   });
   EXPECT_TRUE(bordered);
+  // Every window is drawn on the last screen: the child button too, not only its parent.
+  const bool whole = Eventually([&] {
+    shot = Picture(dir / "window.png", window);
+    return shot && shot->width == 725 && shot->At(left, top) == kBlue &&
+           shot->At(left + 100, top + 60) == kBlue;
+  });
+  EXPECT_TRUE(whole) << "a window's repaint was lost in the resize";
 
   // Window pixel 300 is screen pixel 99, the button's last column; at no offset it would be
   // column 100, beside it. The button turns red, drawn one pixel in from each edge.
-  const int left = 1 + kButtonRect.left * kZoom;
-  const int top = 1 + kButtonRect.top * kZoom;
   const int x = 1 + (kButtonRect.right - 1) * kZoom + (kZoom - 1);
   ASSERT_EQ(x, 300);
   Click(x, top + 30);

@@ -270,5 +270,36 @@ TEST_F(Painting, ScreenSizeChangesMakeANewSurfaceAndRepaintEverything) {
   ASSERT_TRUE(platform::windows::SetScreenSize(240, 320));
 }
 
+
+// A parent that does not clip its children, invalidated above and below a child, paints the
+// rectangle around both parts and so over the child: the child paints again after it.
+TEST_F(Painting, AChildThePaintOfItsParentCoversIsPaintedAgain) {
+  // Each fills all of itself, as most windows do: the parent white, the child black.
+  auto filling = [&](int stock) {
+    return On([stock](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (m != WM_PAINT) return std::nullopt;
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r;
+      GetClientRect(h, &r);
+      FillRect(dc, &r, Stock(stock));
+      EndPaint(h, &ps);
+      return 0;
+    });
+  };
+  HWND parent = Top(0, 0, 100, 100, filling(WHITE_BRUSH));
+  Child(parent, 1, 10, 40, 40, 20, filling(BLACK_BRUSH));
+  Pump();
+  ASSERT_EQ(SnapshotScreen().At(30, 50), kBlack);
+  RECT above{0, 0, 100, 10};
+  RECT below{0, 90, 100, 100};
+  InvalidateRect(parent, &above, TRUE);
+  InvalidateRect(parent, &below, TRUE);
+  Pump();
+  const platform::Surface shot = SnapshotScreen();
+  EXPECT_EQ(shot.At(30, 50), kBlack) << "the parent's paint covered the child";
+  EXPECT_EQ(shot.At(5, 50), kWhite);
+}
+
 }  // namespace
 }  // namespace tw_test

@@ -51,7 +51,7 @@ std::string Output(const std::string& command) {
   return text;
 }
 
-// Looks at the X screen until `ready` holds or the limit passes, often against the limit.
+// Looks at the X screen every few milliseconds until `ready` holds or the limit passes.
 // A poll: the X server tells no client when it has drawn, short of the Damage extension.
 bool ScreenEventually(const std::function<bool()>& ready) {
   const auto limit = Clock::now() + kLimit;

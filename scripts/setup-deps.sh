@@ -19,6 +19,8 @@ packages=(
   # reading the chart's SVG back as XML (already there with cairo's headers)
   libexpat1-dev
   pulseaudio pulseaudio-utils libasound2-plugins sox
+  # waiting in the test scripts for a file another program writes, on its arrival
+  inotify-tools
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   # a real window for the tests on a machine without a display: a virtual X server, and
   # tools to take its screenshot, click in it and read what a window asks of the desktop

@@ -279,46 +279,32 @@ TEST_F(CaptureEngineTest, AnalyserThatCannotBeInitialisedEndsTheRunWithoutTheDev
   EXPECT_TRUE(source->IsRecording());
 }
 
-// A buffer that cannot be allocated is refused by the device when prepared, at the first
-// slot or after some are already queued; either way the run gives the device back.
-// Each round fails at a slot no earlier round allocated, so its buffer really is missing.
-TEST_F(CaptureEngineTest, BufferTheDeviceRefusesClosesTheDeviceAndEndsInStandby) {
-  int opens = 0;
-  for (const int allocated : {0, 3, 9}) {
-    SCOPED_TRACE(allocated);
-    engine.buffersBeforeFailure = allocated;
-    posted.clear();
-    ASSERT_TRUE(engine.Start(window, WM_CAPTURE_ENDED));
-    ASSERT_TRUE(CollectUntil([this] { return EndedLast(posted); }));
-    EXPECT_EQ(Statuses(), (std::vector<WPARAM>{kStatusInput, kStatusStandby}));
-    EXPECT_EQ(source->OpenAttempts(), ++opens);  // opened once, not retried
-    EXPECT_FALSE(source->IsOpen());
-    EXPECT_FALSE(source->IsRecording());
-    EXPECT_TRUE(Readings().empty());
-    ASSERT_TRUE(engine.Stop());
-  }
-  // Nothing was left half set up: a run with memory to spare records normally.
-  engine.buffersBeforeFailure = -1;
-  posted.clear();
-  ASSERT_TRUE(StartAndWaitUntilOn());
-  EXPECT_EQ(source->QueuedCount(), 10u);
-}
-
+// A device that fails the run before it records: a buffer the device refuses when it is
+// prepared (there was no memory for it) or added, or a start it refuses, at the first slot
+// or after some are already queued. Either way the device is closed after its one opening
+// and the run ends in standby with no reading.
 TEST_F(CaptureEngineTest, DeviceThatRefusesABufferOrTheStartIsClosedAndTheRunEndsInStandby) {
   struct Case {
     const char* what;
+    int allocated;  // allocations before the one that fails; negative: memory to spare
     int addsTaken;  // negative: every buffer is taken
     bool refuseStart;
   };
+  // The allocation rows come first and in rising order: each fails at a slot no earlier
+  // run allocated, so its buffer really is missing (a slot keeps its block between runs).
   const Case cases[] = {
-      {"first buffer refused", 0, false},
-      {"fifth buffer refused", 4, false},
-      {"last buffer refused", 9, false},
-      {"start refused", -1, true},
+      {"no memory for the first buffer", 0, -1, false},
+      {"no memory for the fourth buffer", 3, -1, false},
+      {"no memory for the last buffer", 9, -1, false},
+      {"first buffer refused", -1, 0, false},
+      {"fifth buffer refused", -1, 4, false},
+      {"last buffer refused", -1, 9, false},
+      {"start refused", -1, -1, true},
   };
   int opens = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    engine.buffersBeforeFailure = c.allocated;
     source->RefuseAdd(c.addsTaken < 0 ? 0 : c.addsTaken,
                       c.addsTaken < 0 ? MMSYSERR_NOERROR : MMSYSERR_NOMEM);
     source->RefuseStart(c.refuseStart ? MMSYSERR_NOMEM : MMSYSERR_NOERROR);
@@ -332,7 +318,9 @@ TEST_F(CaptureEngineTest, DeviceThatRefusesABufferOrTheStartIsClosedAndTheRunEnd
     EXPECT_TRUE(Readings().empty());
     ASSERT_TRUE(engine.Stop());
   }
-  // The next run with a willing device records normally.
+  // Nothing was left half set up: the next run, with memory to spare and a willing device,
+  // records normally.
+  engine.buffersBeforeFailure = -1;
   source->RefuseAdd(0, MMSYSERR_NOERROR);
   source->RefuseStart(MMSYSERR_NOERROR);
   posted.clear();

@@ -308,7 +308,7 @@ TEST_F(CrashSafety, KillingTheTunerAroundItsWriteNeverLosesTheTrigger) {
     if (moment == Moment::DuringTheWrite) {
       const bool seen = watch.WaitForCreation(
           [](const std::string& name) { return IsTemporaryOf("user.reg", name); }, kRunLimitMs,
-          [&run] { return run->HasEnded(); });
+          run->EndFd());
       if (seen) std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
     } else {
       while (!run->HasEnded() && Clock::now() < started + std::chrono::microseconds(delayUs)) {
@@ -436,7 +436,7 @@ TEST_F(CrashSafety, AWriterKilledMidWriteLeavesOneWholeFile) {
     // inside some write.
     ASSERT_TRUE(watch.WaitForCreation(
         [](const std::string& name) { return IsTemporaryOf("user.reg", name); }, kRunLimitMs,
-        [&writer] { return writer.HasEnded(); }))
+        writer.EndFd()))
         << "the writer never wrote";
     const int delayUs = Uniform(0, 6000);
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs));

@@ -14,11 +14,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../platform/wavein/pulse-server.sh
 . "$here/../platform/wavein/pulse-server.sh"
 
+command -v inotifywait >/dev/null || { echo "$0: inotifywait is not installed" >&2; exit 2; }
+
 work=$(mktemp -d)
 pids=()      # the servers this script starts again, and their players
 tuner_pid=
+watcher=
+marker=
 cleanup() {
+  # The tuner's end marker is not wanted once the work folder goes.
+  [ -z "$marker" ] || kill "$marker" 2>/dev/null || true
   [ -z "$tuner_pid" ] || kill -9 "$tuner_pid" 2>/dev/null || true
+  [ -z "$watcher" ] || kill "$watcher" 2>/dev/null || true
   pulse_stop_all
   rm -rf "$work"
 }
@@ -51,10 +58,6 @@ block() {  # block NAME: the script lines of one block of shots
   echo "close"
 } >"$work/script"
 
-XDG_CONFIG_HOME=$work/config TONEWISE_SCREEN=headless TONEWISE_AUDIO=default \
-  TONEWISE_SCRIPT=$work/script "$tuner" &
-tuner_pid=$!
-
 fail() {
   echo "$*" >&2
   exit 1
@@ -62,19 +65,34 @@ fail() {
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
-wait_until() {  # wait_until SECONDS WHAT COMMAND...: a failure guard only
-  local limit=$1 what=$2
-  shift 2
+# What the waits below wake on: a line for each file closed after writing or renamed into
+# the work folders (each shot is written under another name and renamed into place). The
+# watch is up before the tuner starts, so no shot goes unseen.
+exec {events}< <(exec inotifywait -m -e moved_to -e close_write --format '%w%f' \
+                   "$work" "$work/a" "$work/b" 2>&1)
+watcher=$!
+while :; do
+  read -r -t 60 -u "$events" line || fail "the folder watch did not start"
+  [ "$line" != "Watches established." ] || break
+done
+
+# The tuner's end makes a file too: it alone holds the pipe whose end marks it.
+tuner_ended=$work/tuner-ended
+exec {alive}> >(cat >/dev/null; : >"$tuner_ended")
+marker=$!
+XDG_CONFIG_HOME=$work/config TONEWISE_SCREEN=headless TONEWISE_AUDIO=default \
+  TONEWISE_SCRIPT=$work/script "$tuner" &
+tuner_pid=$!
+exec {alive}>&-
+
+wait_for_file() {  # wait_for_file SECONDS WHAT FILE: the limit is a failure guard only
+  local limit=$1 what=$2 file=$3
   local deadline=$((SECONDS + limit))
-  until "$@"; do
+  until [ -e "$file" ]; do
+    [ ! -e "$tuner_ended" ] || [ -e "$file" ] || fail "the tuner ended before $what"
     [ "$SECONDS" -lt "$deadline" ] || fail "$what did not happen within $limit s"
-    sleep 0.02
+    read -r -t "$((deadline - SECONDS))" -u "$events" _ || true
   done
-}
-shot_ready() {  # shot_ready FILE: the file is there; fails at once if the tuner has ended
-  test -e "$1" && return 0
-  kill -0 "$tuner_pid" 2>/dev/null || test -e "$1" || fail "the tuner ended before saving $1"
-  return 1
 }
 
 declare -A next=([a]=1 [b]=1)
@@ -83,7 +101,7 @@ seen_at=
 look() {  # look BLOCK: reads the block's next shot into $seen
   local b=$1 k=${next[$1]}
   [ "$k" -le "$polls" ] || fail "block $b ran out of shots"
-  wait_until 120 "shot $b/$k" shot_ready "$work/$b/$k.done"
+  wait_for_file 120 "shot $b/$k" "$work/$b/$k.done"
   seen_at=$(now)
   seen=$("$reader" "$work/$b/$k.png" | sed 's/^[^:]*: //')
   touch "$work/$b/$k.read"
@@ -103,10 +121,7 @@ done_with() {  # done_with BLOCK: the rest of the block goes through unread
   local k
   for ((k = next[$1]; k <= polls; k++)); do touch "$work/$1/$k.read"; done
 }
-server_gone() {
-  kill "$1"
-  wait_until 30 "the sound server's end" sh -c '! pactl info >/dev/null 2>&1'
-}
+server_gone() { pulse_stop "$1"; }
 
 # The tone's readings move the meter well above the trigger (30); silence, as the tuner
 # hears 8-bit silence, leaves it in single figures and passes no reading to the display.
@@ -123,7 +138,7 @@ echo "  quiet $(since "$gone_at" "$seen_at") s after the server's end"
 pulse_start 330
 back_at=$pulse_ready_at
 until_seen a "$measuring" "server back"
-echo "  reading again $(since "$back_at" "$seen_at") s after the server answered"
+echo "  reading again $(since "$back_at" "$seen_at") s after the server was ready"
 until_seen a '^"On" +E 4 ' "  the new note"
 
 server_gone "$pulse_server"
@@ -136,12 +151,12 @@ grep -qE -- '^"On" .*\[Off\]$' <<<"$seen" || fail "expected \"On\" with Off offe
 pulse_start 392
 back_at=$pulse_ready_at
 until_seen b "$measuring" "server back"
-echo "  reading again $(since "$back_at" "$seen_at") s after the server answered"
+echo "  reading again $(since "$back_at" "$seen_at") s after the server was ready"
 until_seen b '^"On" +G 4 ' "  the new note"
 done_with b
 
 # The close must not hang on the device.
-wait_until 120 "the tuner's end" sh -c "! kill -0 $tuner_pid 2>/dev/null"
+wait_for_file 120 "the tuner's end" "$tuner_ended"
 status=0
 wait "$tuner_pid" || status=$?
 tuner_pid=

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <thread>
+#include <optional>
 
 extern char** environ;
 
@@ -45,6 +45,7 @@ SpawnedProgram::SpawnedProgram(const std::vector<std::string>& argv,
   envp.push_back(nullptr);
   if (::posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
+  if (pid > 0) end = std::make_unique<test_support::ProcessEnd>(pid);
 }
 
 SpawnedProgram::~SpawnedProgram() { Kill(); }
@@ -66,11 +67,12 @@ void SpawnedProgram::Kill() {
 }
 
 bool SpawnedProgram::Wait(int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!HasEnded()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  if (HasEnded()) return true;
+  const auto deadline = test_support::Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const std::optional<int> got = end->Wait(deadline);
+  if (!got) return false;
+  status = *got;
+  ended = true;
   return true;
 }
 

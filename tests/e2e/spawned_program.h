@@ -3,8 +3,11 @@
 // that can be killed at a moment the test picks.
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "event_wait.h"
 
 namespace tw_e2e {
 
@@ -22,6 +25,8 @@ class SpawnedProgram {
   SpawnedProgram& operator=(const SpawnedProgram&) = delete;
 
   bool Started() const { return pid > 0; }
+  // Readable once the program has ended, for a wait on something else that gives up then.
+  int EndFd() const { return end ? end->Fd() : -1; }
 
   // True once the program has ended (reaping it); Status() then tells how.
   bool HasEnded();
@@ -37,6 +42,7 @@ class SpawnedProgram {
 
  private:
   pid_t pid = -1;
+  std::unique_ptr<test_support::ProcessEnd> end;
   bool ended = false;
   int status = 0;
 };

@@ -20,9 +20,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "event_wait.h"
+#include "folder_watch.h"
 #include "test_wave.h"
 #include "private_home.h"
 #include "tuner_screen.h"
@@ -33,6 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using screen::TunerReading;
+using test_support::Clock;
+using test_support::ProcessEnd;
+using tw_e2e::FolderWatch;
 
 // Taps on the 240 x 320 screen: the rightmost header button (Quit, or the About box's
 // OK), the shell's ok in the title bar, and the menu bar's left button (Done).
@@ -123,18 +127,26 @@ class TunerBinary : public ::testing::Test {
   }
 
   // The exit code, or nullopt when the program had not ended within the limit (it is
-  // then killed).
+  // then killed at the test's end).
   std::optional<int> WaitForExit(pid_t pid, int limitMs = 120000) {
-    for (int waited = 0; waited <= limitMs; waited += 20) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        std::erase(started, pid);
-        if (WIFEXITED(status)) return WEXITSTATUS(status);
-        return 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
+    ProcessEnd end(pid);
+    const std::optional<int> status = end.Wait(Clock::now() + std::chrono::milliseconds(limitMs));
+    if (!status) return std::nullopt;
+    std::erase(started, pid);
+    if (WIFEXITED(*status)) return WEXITSTATUS(*status);
+    return 128 + WTERMSIG(*status);
+  }
+  // Waits until the picture `name` is there, or the program `pid` has ended without it.
+  bool WaitForShot(FolderWatch& watch, const std::string& name, pid_t pid) {
+    const ProcessEnd end(pid);
+    return watch.WaitUntil([&] { return fs::exists(Shot(name)); }, Clock::now() + kLimit,
+                           end.Fd());
+  }
+  // The folder the pictures go to, watched from before the program that takes them starts.
+  std::unique_ptr<FolderWatch> WatchShots() {
+    auto watch = std::make_unique<FolderWatch>((home->Root() / "shots").string());
+    EXPECT_TRUE(watch->Valid());
+    return watch;
   }
 
   fs::path Shot(const std::string& name) const { return home->Root() / "shots" / (name + ".png"); }
@@ -163,21 +175,24 @@ class TunerBinary : public ::testing::Test {
                 "until 60000 file " + (home->Root() / ("read-" + std::to_string(i))).string() + "\n";
     }
     script += "close\n";
-    const pid_t pid = LaunchTuner(audio, script);
     std::vector<TunerReading> seen;
+    const auto watch = WatchShots();
+    if (!watch->Valid()) return seen;
+    const pid_t pid = LaunchTuner(audio, script);
     if (pid <= 0) return seen;
-    const auto deadline = std::chrono::steady_clock::now() + 2 * kLimit;
-    for (int i = 0; i < kPictures && std::chrono::steady_clock::now() < deadline; ++i) {
+    ProcessEnd end(pid);
+    const auto deadline = Clock::now() + 2 * kLimit;
+    for (int i = 0; i < kPictures && Clock::now() < deadline; ++i) {
       const fs::path shot = Shot("watch-" + std::to_string(i));
-      while (!fs::exists(shot) && std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      if (!watch->WaitUntil([&] { return fs::exists(shot); }, deadline, end.Fd())) {
+        // Ended without it: the tuner did not get as far as the test wanted.
+        if (end.Wait(Clock::now())) {
           std::erase(started, pid);
           exit = std::nullopt;
           return seen;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        break;
       }
-      if (!fs::exists(shot)) break;
       seen.push_back(Read("watch-" + std::to_string(i)));
       if (enough(seen)) {
         kill(pid, SIGTERM);
@@ -349,19 +364,22 @@ TEST_F(TunerBinary, HelpKeyStartsOneViewerPerPress) {
   const fs::path viewer = home->Root() / "viewer.sh";
   std::ofstream(viewer) << "#!/bin/sh\necho \"$1\" >> " << log.string() << "\n";
   fs::permissions(viewer, fs::perms::owner_all);
+  FolderWatch watch(home->Root().string());  // each viewer's line arrives with its close
+  ASSERT_TRUE(watch.Valid());
   const pid_t pid = LaunchTuner("none", "key f1\nkey f1\nclose\n", {},
                                 {{"TONEWISE_HELP_VIEWER", viewer.string()}});
   ASSERT_GT(pid, 0);
   EXPECT_EQ(WaitForExit(pid), 0);
   // The viewers run on their own and may still be writing after the tuner has gone.
   std::vector<std::string> lines;
-  const auto deadline = std::chrono::steady_clock::now() + kLimit;
-  while (lines.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    lines.clear();
-    std::ifstream in(log);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-  }
+  watch.WaitUntil(
+      [&] {
+        lines.clear();
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines.size() >= 2;
+      },
+      Clock::now() + kLimit);
   ASSERT_EQ(lines.size(), 2u);
   // The viewer is handed the help as an HTML document, by name and by content, in the
   // session's private folder.
@@ -379,12 +397,10 @@ TEST_F(TunerBinary, SecondStartExitsAndTheWakeUpEventSwitchesTheRunningTunerOff)
   // Switched off, the On button (1001) is offered again.
   const std::string script = kUntilMeasuring + ShotCommand("running") + "until 120000 item 1001 On\n" +
                              ShotCommand("woken") + "close\n";
+  const auto shots = WatchShots();
   const pid_t first = LaunchTuner("tone:440", script);
   ASSERT_GT(first, 0);
-  const auto deadline = std::chrono::steady_clock::now() + kLimit;
-  while (!fs::exists(Shot("running")) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(fs::exists(Shot("running")));
+  ASSERT_TRUE(WaitForShot(*shots, "running", first));
   EXPECT_TRUE(RegisteredForWakeup());
 
   // A second start finds the first, brings it to the front and ends at once.
@@ -417,12 +433,10 @@ TEST_F(TunerBinary, WakeUpWhileAboutIsOpenLeavesTheTunerSwitchedOn) {
                              "until 120000 file " + woken.string() + "\n" +
                              "until 60000 item 1012 About Tonewise\n" + kTapHeaderButton + "\n" +
                              kUntilMeasuring + ShotCommand("resumed") + "close\n";
+  const auto shots = WatchShots();
   const pid_t tuner = LaunchTuner("tone:440", script);
   ASSERT_GT(tuner, 0);
-  const auto deadline = std::chrono::steady_clock::now() + kLimit;
-  while (!fs::exists(Shot("about")) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(fs::exists(Shot("about")));
+  ASSERT_TRUE(WaitForShot(*shots, "about", tuner));
   ASSERT_TRUE(RegisteredForWakeup());  // so the event below does start a tuner
 
   // The wake-up start itself, as `tonewise-host wakeup` makes it (which does not wait for

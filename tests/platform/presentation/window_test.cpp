@@ -20,6 +20,8 @@
 #include <set>
 #include <thread>
 
+#include "event_wait.h"
+#include "folder_watch.h"
 #include "png_reader.h"
 #include "test_program.h"
 
@@ -29,7 +31,8 @@ namespace tw_test {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using test_support::Clock;
+using test_support::ProcessEnd;
 
 constexpr auto kLimit = std::chrono::seconds(20);
 
@@ -48,12 +51,13 @@ std::string Output(const std::string& command) {
   return text;
 }
 
-// Checks `ready` again and again until it holds or the limit passes.
-bool Eventually(const std::function<bool()>& ready) {
+// Looks at the X screen every few milliseconds until `ready` holds or the limit passes.
+// A poll: the X server tells no client when it has drawn, short of the Damage extension.
+bool ScreenEventually(const std::function<bool()>& ready) {
   const auto limit = Clock::now() + kLimit;
   while (!ready()) {
     if (Clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
 }
@@ -125,8 +129,12 @@ class WindowMode : public testing::Test {
     std::string program = TW_WINDOW_DEMO;
     std::string exitArg = "9";
     char* argv[] = {program.data(), exitArg.data(), nullptr};
+    tw_e2e::FolderWatch watch(dir.string());
+    ASSERT_TRUE(watch.Valid());
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    ASSERT_TRUE(Eventually([&] { return fs::exists(ready); })) << "the program did not come up";
+    const ProcessEnd end(pid);
+    ASSERT_TRUE(watch.WaitUntil([&] { return fs::exists(ready); }, Clock::now() + kLimit, end.Fd()))
+        << "the program did not come up";
     window = Output("xdotool search --sync --pid " + std::to_string(pid) + " | head -n1");
     while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
     ASSERT_FALSE(window.empty());
@@ -140,14 +148,13 @@ class WindowMode : public testing::Test {
 
   // A termination signal ends the program in order, with the program's own exit code.
   void StopWithSignal() {
+    ProcessEnd end(pid);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    int status = 0;
-    pid_t done = 0;
-    const bool ended = Eventually([&] { return (done = waitpid(pid, &status, WNOHANG)) != 0; });
-    ASSERT_TRUE(ended) << "the program did not end after SIGTERM";
+    const std::optional<int> status = end.Wait(Clock::now() + kLimit);
+    ASSERT_TRUE(status) << "the program did not end after SIGTERM";
     pid = 0;
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 9);  // closed, not cut short
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 9);  // closed, not cut short
   }
 
   fs::path dir;
@@ -163,13 +170,15 @@ TEST_F(WindowMode, TheWindowShowsTheScreenAndASignalClosesItInOrder) {
   const long expected = (kButtonRect.right - kButtonRect.left) *
                         (kButtonRect.bottom - kButtonRect.top) * kZoom * kZoom;
   long seen = -1;
-  Eventually([&] { return (seen = Count(Picture(dir / "desktop.png", "root"), kRed)) == expected; });
+  ScreenEventually(
+      [&] { return (seen = Count(Picture(dir / "desktop.png", "root"), kRed)) == expected; });
   EXPECT_EQ(seen, expected);
 
   // A click on the desktop window is a tap on the screen pixel under it.
   Click((kButtonRect.left + 10) * kZoom + 1, (kButtonRect.top + 10) * kZoom + 1);
   long blue = -1;
-  Eventually([&] { return (blue = Count(Picture(dir / "desktop.png", "root"), kBlue)) == expected; });
+  ScreenEventually(
+      [&] { return (blue = Count(Picture(dir / "desktop.png", "root"), kBlue)) == expected; });
   EXPECT_EQ(blue, expected);
 
   StopWithSignal();
@@ -210,7 +219,7 @@ TEST_F(WindowMode, ALargerWindowCentresTheScreenAndNoGraphicsStackIsLoaded) {
   const int left = 1 + kButtonRect.left * kZoom;
   const int top = 1 + kButtonRect.top * kZoom;
   std::optional<platform::Surface> shot;
-  const bool bordered = Eventually([&] {
+  const bool bordered = ScreenEventually([&] {
     shot = Picture(dir / "window.png", window);
     return shot && shot->width == 725 && shot->height == 965 && shot->At(0, 0) == 0 &&
            shot->At(724, 964) == 0;
@@ -229,7 +238,7 @@ TEST_F(WindowMode, ALargerWindowCentresTheScreenAndNoGraphicsStackIsLoaded) {
   const int x = 1 + (kButtonRect.right - 1) * kZoom + (kZoom - 1);
   ASSERT_EQ(x, 300);
   Click(x, top + 30);
-  const bool turned = Eventually([&] {
+  const bool turned = ScreenEventually([&] {
     shot = Picture(dir / "window.png", window);
     return shot && shot->width == 725 && shot->At(left, top) == kRed &&
            shot->At(left - 1, top) != kRed && shot->At(left, top - 1) != kRed &&

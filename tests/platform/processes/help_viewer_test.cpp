@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
-#include <thread>
 #include <utility>
 #include <string>
 #include <vector>
@@ -186,10 +184,7 @@ TEST(HelpViewer, WithoutAWorkingViewerTheUserIsToldWhereTheHelpIs) {
     EXPECT_TRUE(ShowHelpFile(temp / "prefix/Tuner.htc"));  // it did start
     ASSERT_TRUE(processes_test::WaitForFile(temp / "bin/args"));
     // The opener's end comes after it has written its record; its status after that.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (captured.SoFar().empty() && std::chrono::steady_clock::now() < limit) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    captured.WaitUntil([](const std::string& text) { return !text.empty(); });
     EXPECT_EQ(captured.Text(), "Help: " + copy + "\n");
     for (const char* folder : {"run/tonewise", "run/tonewise/help"}) {
       struct stat info{};

@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 
+#include "folder_watch.h"
 #include "private_home.h"
 #include "scoped_variable.h"
 
@@ -34,14 +35,15 @@ inline std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// Waits (in real time, up to a generous limit) for a file another process writes.
+// The failure guard of a wait for another process: far longer than any of them takes.
+inline constexpr std::chrono::seconds kWaitLimit{20};
+
+// Waits (in real time, up to a generous limit) for a file another process writes into a
+// folder that is already there.
 inline bool WaitForFile(const std::string& path) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!std::filesystem::exists(path)) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  tw_e2e::FolderWatch watch(std::filesystem::path(path).parent_path().string());
+  return watch.WaitUntil([&] { return std::filesystem::exists(path); },
+                         std::chrono::steady_clock::now() + kWaitLimit);
 }
 
 using test_support::ScopedVariable;
@@ -64,10 +66,11 @@ class CapturedStderr {
     Restore();
     return ReadFile(folder / "stderr");
   }
-  // What has been written so far, still capturing (for lines another thread writes).
-  std::string SoFar() {
-    std::fflush(stderr);
-    return ReadFile(folder / "stderr");
+  // Waits (up to a generous limit) until what has been written so far, still capturing,
+  // satisfies `enough`: for lines another thread writes. Whether it did.
+  bool WaitUntil(const std::function<bool(const std::string&)>& enough) {
+    return watch.WaitUntil([&] { return enough(ReadFile(folder / "stderr")); },
+                           std::chrono::steady_clock::now() + kWaitLimit);
   }
 
  private:
@@ -79,6 +82,7 @@ class CapturedStderr {
     saved = -1;
   }
   TempFolder folder{"tw-stderr-"};
+  tw_e2e::FolderWatch watch{folder.Path().string(), tw_e2e::FolderWatch::Wake::OnEveryWrite};
   int saved = -1;
 };
 

@@ -226,7 +226,7 @@ TEST_F(WindowMode, ALargerWindowCentresTheScreenAndNoGraphicsStackIsLoaded) {
   });
   EXPECT_TRUE(bordered);
   // Every window is drawn on the last screen: the child button too, not only its parent.
-  const bool whole = Eventually([&] {
+  const bool whole = ScreenEventually([&] {
     shot = Picture(dir / "window.png", window);
     return shot && shot->width == 725 && shot->At(left, top) == kBlue &&
            shot->At(left + 100, top + 60) == kBlue;

@@ -90,11 +90,27 @@ void ScreenState::Publish(const RECT& area) {
   if (published.width != live->width || published.height != live->height) return;
   const RECT r = rects::Intersect(area, RECT{0, 0, live->width, live->height});
   if (rects::Empty(r)) return;
+  // Programs often repaint whole areas of which little or nothing differs (a display redraws
+  // all of itself when a needle moves): only the pixels that differ count as a change, so
+  // whoever shows the screen redraws them alone, and an identical repaint wakes nobody.
   const std::size_t w = static_cast<std::size_t>(r.right - r.left);
+  RECT differing{r.right, r.bottom, r.left, r.top};
   for (LONG y = r.top; y < r.bottom; ++y) {
-    std::memcpy(&published.At(r.left, y), &live->At(r.left, y), w * sizeof(std::uint32_t));
+    const std::uint32_t* from = &live->At(r.left, y);
+    std::uint32_t* to = &published.At(r.left, y);
+    if (std::memcmp(from, to, w * sizeof(std::uint32_t)) == 0) continue;
+    std::size_t first = 0;
+    while (from[first] == to[first]) ++first;
+    std::size_t last = w;
+    while (from[last - 1] == to[last - 1]) --last;
+    std::memcpy(to + first, from + first, (last - first) * sizeof(std::uint32_t));
+    differing.left = std::min<LONG>(differing.left, r.left + static_cast<LONG>(first));
+    differing.right = std::max<LONG>(differing.right, r.left + static_cast<LONG>(last));
+    differing.top = std::min<LONG>(differing.top, y);
+    differing.bottom = y + 1;
   }
-  unshown = rects::Bound(unshown, r);
+  if (rects::Empty(differing)) return;
+  unshown = rects::Bound(unshown, differing);
   Changed();
 }
 

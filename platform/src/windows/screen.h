@@ -23,7 +23,8 @@ class ScreenState {
   RECT Bounds();
   // A fresh white surface; the work area becomes the whole screen.
   bool Resize(int width, int height);
-  // Copies `area` (screen pixels) of the live surface into the published one.
+  // Copies `area` (screen pixels) of the live surface into the published one; only what
+  // differs there counts as changed (and wakes the waiters).
   void Publish(const RECT& area);
   Surface Snapshot();
   // Hands the published surface and what changed in it since the last call to `draw`,

@@ -175,6 +175,26 @@ TEST_F(Painting, WhoShowsTheScreenIsHandedWhatChangedSinceTheLastLookOnce) {
   EXPECT_EQ(copy.At(119, 219), kBlack);
   look(changed);
   EXPECT_TRUE(changed.right <= changed.left || changed.bottom <= changed.top) << "told twice";
+
+  // A window painted again as it already shows is no change: nothing is handed over and
+  // nobody waiting for a change wakes. Of a repaint, only the pixels that differ count.
+  const auto count = platform::windows::ScreenChangeCount();
+  Fill(a);
+  look(changed);
+  EXPECT_TRUE(changed.right <= changed.left || changed.bottom <= changed.top);
+  EXPECT_EQ(platform::windows::ScreenChangeCount(), count);
+  HDC dc = GetDC(a);
+  RECT all{0, 0, 30, 10};
+  FillRect(dc, &all, Stock(BLACK_BRUSH));
+  SetPixel(dc, 7, 3, RGB(255, 255, 255));
+  SetPixel(dc, 12, 5, RGB(255, 255, 255));
+  ReleaseDC(a, dc);
+  look(changed);
+  EXPECT_EQ(changed.left, 17);
+  EXPECT_EQ(changed.top, 23);
+  EXPECT_EQ(changed.right, 23);
+  EXPECT_EQ(changed.bottom, 26);
+  EXPECT_GT(platform::windows::ScreenChangeCount(), count);
 }
 
 TEST_F(Painting, WindowDCsAreClippedToWhatTheWindowShows) {

@@ -10,8 +10,9 @@ packages=(
   # the companion's intonation chart
   libsndfile1-dev libsamplerate0-dev libsdl2-dev libfreetype-dev libpng-dev libcairo2-dev
   fonts-wine fonts-dejavu-core
-  # fuzzing the input readers: clang and its fuzzer run-time (only recommended by clang)
-  clang libclang-rt-14-dev
+  # fuzzing the input readers: clang and its fuzzer run-time (only recommended by clang);
+  # the tree's layout is checked with clang-format (scripts/format.sh)
+  clang libclang-rt-14-dev clang-format
   # tests and benchmarks (FFTW and aubio are yardsticks in the benchmarks only); a private
   # sound server for the tests that record from a real default device; GNU windres and the
   # mingw-w64 headers it preprocesses with, which the resource compiler is compared against

@@ -22,7 +22,8 @@ if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   echo "format.sh: the files are listed by git; this is not a git checkout" >&2
   exit 77
 fi
-mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h')
+# tests/data holds inputs written as they are on purpose (comments in odd places).
+mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h' ':!:tests/data/**')
 if [[ ${1:-} == --check ]]; then
   # Each file that differs is reported once, however many of its lines differ.
   differing=$(printf '%s\0' "${files[@]}" |

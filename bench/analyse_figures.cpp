@@ -30,8 +30,8 @@ Run Analyse(double seconds) {
   Run run;
   const std::string length = std::to_string(static_cast<long>(seconds));
   char* argv[] = {const_cast<char*>(TONEWISE_ANALYSE), const_cast<char*>("--csv"),
-                  const_cast<char*>("--seconds"), const_cast<char*>(length.c_str()),
-                  const_cast<char*>("tone:440"), nullptr};
+                  const_cast<char*>("--seconds"),      const_cast<char*>(length.c_str()),
+                  const_cast<char*>("tone:440"),       nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -62,7 +62,8 @@ int main() {
   std::printf("tonewise-analyse --csv tone:440, peak resident memory:\n");
   std::printf("  %6.0f s: %.1f MB\n", kShortSeconds, shortRun.peakKb / 1024.0);
   std::printf("  %6.0f s: %.1f MB (%+.2f MB; aim: within %.0f MB, under %.0f MB)\n", kLongSeconds,
-              longRun.peakKb / 1024.0, spread / 1024.0, kMostSpreadKb / 1024.0, kMostPeakKb / 1024.0);
+              longRun.peakKb / 1024.0, spread / 1024.0, kMostSpreadKb / 1024.0,
+              kMostPeakKb / 1024.0);
   std::printf("  processor time %.2f s per hour of audio (%.1f s for %.0f s)\n",
               longRun.cpuSeconds * 3600.0 / kLongSeconds, longRun.cpuSeconds, kLongSeconds);
   const bool met = spread <= kMostSpreadKb && longRun.peakKb <= kMostPeakKb;

@@ -57,7 +57,8 @@ void ProcessorShareOnDemo(HWND window, double seconds) {
   }
   KillTimer(window, 1);
   engine.Stop();
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double process = ProcessCpuSeconds() - process0;
   const double thread = ThreadCpuSeconds() - thread0;
   std::printf("demo input, %.1f s: %d readings\n", wall, readings);
@@ -88,7 +89,8 @@ void CompletionToReadingDelay(HWND window, int count) {
       if (msg.message == WM_CAPTURE_READING) break;
     }
     delays.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - completed).count());
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - completed)
+            .count());
   }
   engine.Stop();
   std::sort(delays.begin(), delays.end());

@@ -21,8 +21,8 @@ bool Report(const std::string& folder, bool inBandOnly) {
     std::fprintf(stderr, "tw_corpus_report: %s\n", error.c_str());
     return false;
   }
-  std::printf("\n%s\n\n", inBandOnly ? "Recordings whose fundamental lies in 70 to 600 Hz"
-                                     : "All recordings");
+  std::printf("\n%s\n\n",
+              inBandOnly ? "Recordings whose fundamental lies in 70 to 600 Hz" : "All recordings");
   std::printf("| instrument     | bufs | within 5 c | gross    | none |\n");
   std::printf("|----------------|------|------------|----------|------|\n");
   for (const auto& [name, counts] : report.byInstrument) PrintRow(name, counts);

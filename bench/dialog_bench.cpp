@@ -79,7 +79,8 @@ class ScreenTemplate {
     Text(text);
     Word(0);
     words_.assign((bytes_.size() + 3) / 4, 0);
-    for (std::size_t i = 0; i < bytes_.size(); ++i) reinterpret_cast<std::uint8_t*>(words_.data())[i] = bytes_[i];
+    for (std::size_t i = 0; i < bytes_.size(); ++i)
+      reinterpret_cast<std::uint8_t*>(words_.data())[i] = bytes_[i];
   }
 
   std::vector<std::uint8_t> bytes_;

@@ -45,8 +45,8 @@ struct DisplayScene {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = u"TwBenchScreen";
     RegisterClass(&wc);
-    screen = CreateWindowEx(0, u"TwBenchScreen", u"", WS_VISIBLE, 0, 0, 240, 320, nullptr,
-                            nullptr, GetModuleHandle(nullptr), nullptr);
+    screen = CreateWindowEx(0, u"TwBenchScreen", u"", WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr,
+                            GetModuleHandle(nullptr), nullptr);
     control = CreateWindowEx(0, u"TwTunerDisplay", u"", WS_CHILD | WS_VISIBLE, 7, 60, kWidth,
                              kHeight, screen, nullptr, GetModuleHandle(nullptr), nullptr);
     attached = display->Attach(control);

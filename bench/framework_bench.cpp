@@ -84,12 +84,13 @@ void BM_HostCallsOnly(benchmark::State& state) {
   World& world = TheWorld();
   HINSTANCE instance = GetModuleHandle(nullptr);
   HRSRC found = FindResource(instance, MAKEINTRESOURCE(kScreen), RT_DIALOG);
-  const auto* dialogTemplate = static_cast<LPCDLGTEMPLATE>(LockResource(LoadResource(instance, found)));
+  const auto* dialogTemplate =
+      static_cast<LPCDLGTEMPLATE>(LockResource(LoadResource(instance, found)));
   RECT client{};
   GetClientRect(world.frame->Handle(), &client);
   for (auto _ : state) {
-    HWND dialog = CreateDialogIndirectParam(instance, dialogTemplate, world.frame->Handle(),
-                                            &PlainProc, 0);
+    HWND dialog =
+        CreateDialogIndirectParam(instance, dialogTemplate, world.frame->Handle(), &PlainProc, 0);
     MoveWindow(dialog, 0, 0, client.right, client.bottom, TRUE);
     ShowWindow(dialog, SW_SHOW);
     UpdateWindow(dialog);

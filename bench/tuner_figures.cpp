@@ -92,7 +92,8 @@ void ShareAndMemory(const fs::path& home, double seconds) {
   double cpu = 0, wall = 0;
   long peak = 0;
   std::chrono::system_clock::time_point started;
-  const std::string script = "wait " + std::to_string(static_cast<int>(seconds * 1000)) + "\nclose\n";
+  const std::string script =
+      "wait " + std::to_string(static_cast<int>(seconds * 1000)) + "\nclose\n";
   if (!RunTuner(home, script, cpu, peak, wall, started)) {
     std::printf("the tuner did not run cleanly\n");
     return;
@@ -128,12 +129,14 @@ void FirstFullPaint(const fs::path& home, int runs) {
       std::string error;
       if (!screen::LoadPng(shot.string(), image, error)) continue;
       const screen::TunerReading r = reader.Read(image);
-      if (!r.tunerScreen || r.title.empty() || !(r.onShown || r.offShown) || r.trigger < 0) continue;
-      struct stat info{};
+      if (!r.tunerScreen || r.title.empty() || !(r.onShown || r.offShown) || r.trigger < 0)
+        continue;
+      struct stat info {};
       stat(shot.c_str(), &info);
       const auto written = std::chrono::system_clock::time_point(
           std::chrono::duration_cast<std::chrono::system_clock::duration>(
-              std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+              std::chrono::seconds(info.st_mtim.tv_sec) +
+              std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
       times.push_back(std::chrono::duration<double, std::milli>(written - started).count());
       break;
     }
@@ -143,8 +146,8 @@ void FirstFullPaint(const fs::path& home, int runs) {
     return;
   }
   std::sort(times.begin(), times.end());
-  std::printf("start to first full paint, %zu starts: median %.1f ms, worst %.1f ms\n", times.size(),
-              times[times.size() / 2], times.back());
+  std::printf("start to first full paint, %zu starts: median %.1f ms, worst %.1f ms\n",
+              times.size(), times[times.size() / 2], times.back());
 }
 
 // A private virtual display for as long as the object lives; display() is empty when
@@ -158,9 +161,10 @@ class VirtualDisplay {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // -displayfd 3 writes here
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "480x640x24", "-nolisten",
-                          "tcp", nullptr};
-    const int started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    const char* argv[] = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
+                          "480x640x24", "-nolisten",  "tcp", nullptr};
+    const int started =
+        posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (started != 0) {
@@ -248,7 +252,8 @@ void WindowShareAndMemory(const fs::path& home, double seconds) {
   std::printf("  peak resident memory %.1f MB\n", usage.ru_maxrss / 1024.0);
   std::ostringstream names;
   for (const std::string& name : graphics) names << " " << name;
-  std::printf("  3D-graphics libraries mapped:%s\n", graphics.empty() ? " none" : names.str().c_str());
+  std::printf("  3D-graphics libraries mapped:%s\n",
+              graphics.empty() ? " none" : names.str().c_str());
 }
 
 // The measured frequency's digits on the 240 x 320 screen.
@@ -265,7 +270,8 @@ std::vector<std::uint32_t> Digits(const platform::Surface& screen) {
 std::vector<std::uint8_t> Tone(double hz) {
   std::vector<std::uint8_t> samples(2000);
   for (int n = 0; n < 2000; ++n)
-    samples[n] = static_cast<std::uint8_t>(std::lround(128 + 90 * std::sin(2 * M_PI * hz * n / 8000.0)));
+    samples[n] =
+        static_cast<std::uint8_t>(std::lround(128 + 90 * std::sin(2 * M_PI * hz * n / 8000.0)));
   return samples;
 }
 

@@ -46,9 +46,9 @@ char* LoadLauncherPath(narrow::WideString& path) {
 
 void ErrorText(DWORD error, narrow::WideString& text) {
   char* buffer = text.Reserve(kErrorTextRoom);
-  if (text.OwnsBlock() && FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error,
-                                        kUserDefaultLanguage, buffer, kErrorTextRoom,
-                                        nullptr) != 0) {
+  if (text.OwnsBlock() &&
+      FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, kUserDefaultLanguage, buffer,
+                    kErrorTextRoom, nullptr) != 0) {
     return;
   }
   char own[96];

@@ -114,12 +114,12 @@ __attribute__((target("avx2"))) void StageAvx2(Complex* x, std::int32_t n, std::
     const double* w = &table[0].re;
     for (std::int32_t j = 0; j < 2 * half; j += 4) {
       const __m256d wv = _mm256_loadu_pd(w + j);
-      const __m256d wr = _mm256_movedup_pd(wv);          // wr wr | wr wr
-      const __m256d wi = _mm256_permute_pd(wv, 0xF);     // wi wi | wi wi
-      const __m256d b = _mm256_loadu_pd(bottom + j);     // xr xi | xr xi
-      const __m256d swapped = _mm256_permute_pd(b, 0x5); // xi xr | xi xr
-      const __m256d p1 = _mm256_mul_pd(wr, b);           // wr*xr, wr*xi
-      const __m256d p2 = _mm256_mul_pd(wi, swapped);     // wi*xi, wi*xr
+      const __m256d wr = _mm256_movedup_pd(wv);           // wr wr | wr wr
+      const __m256d wi = _mm256_permute_pd(wv, 0xF);      // wi wi | wi wi
+      const __m256d b = _mm256_loadu_pd(bottom + j);      // xr xi | xr xi
+      const __m256d swapped = _mm256_permute_pd(b, 0x5);  // xi xr | xi xr
+      const __m256d p1 = _mm256_mul_pd(wr, b);            // wr*xr, wr*xi
+      const __m256d p2 = _mm256_mul_pd(wi, swapped);      // wi*xi, wi*xr
       // (wr*xr - wi*xi, xi*wr + wi*xr)
       const __m256d t = _mm256_add_pd(p1, _mm256_xor_pd(p2, negateReal));
       const __m256d tp = _mm256_loadu_pd(top + j);

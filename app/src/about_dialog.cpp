@@ -28,8 +28,8 @@ void SetItemText(HWND dialog, int id, UINT stringId) {
 }  // namespace
 
 BOOL AboutDialog::OnInitDialog() {
-  header.Attach(GetDlgItem(handle, kAboutTitle), nullptr, 0, 0, GetDlgItem(handle, IDOK),
-                kOkImage, kButtonImageWidth);
+  header.Attach(GetDlgItem(handle, kAboutTitle), nullptr, 0, 0, GetDlgItem(handle, IDOK), kOkImage,
+                kButtonImageWidth);
 
   HWND title = GetDlgItem(handle, kAboutTitle);
   WideString pattern;
@@ -43,8 +43,8 @@ BOOL AboutDialog::OnInitDialog() {
   if (FontHandle* font = TitleFont()) {
     SendMessage(GetDlgItem(handle, kAboutProduct), WM_SETFONT,
                 reinterpret_cast<WPARAM>(font->Font()), FALSE);
-    SendMessage(GetDlgItem(handle, kAboutMaker), WM_SETFONT,
-                reinterpret_cast<WPARAM>(font->Font()), FALSE);
+    SendMessage(GetDlgItem(handle, kAboutMaker), WM_SETFONT, reinterpret_cast<WPARAM>(font->Font()),
+                FALSE);
   }
   SetWindowText(GetDlgItem(handle, kAboutBuild), kVersionText);
   SetItemText(handle, kAboutProduct, kProductName);

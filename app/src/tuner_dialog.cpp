@@ -42,7 +42,8 @@ BOOL TunerDialog::OnInitDialog() {
   // The stored trigger goes in before the range is set, so a value outside 0..100 is
   // clamped by the range and the clamped value is what gets written back.
   DWORD trigger = kDefaultTrigger;
-  if (const SettingsKey* key = TunerSettings()) trigger = key->ReadDword(kTriggerValue, kDefaultTrigger);
+  if (const SettingsKey* key = TunerSettings())
+    trigger = key->ReadDword(kTriggerValue, kDefaultTrigger);
   SendMessage(slider, TBM_SETPOS, FALSE, static_cast<LPARAM>(trigger));
   SendMessage(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
   header.Attach(GetDlgItem(handle, kStatusText), GetDlgItem(handle, kQuit), kQuitImage,
@@ -164,10 +165,11 @@ void TunerDialog::UpdateButtons() {
 void TunerDialog::OnReading(WPARAM millihertz, LPARAM level) {
   if (running == 0) return;
   const auto shown = static_cast<std::int32_t>(SendMessage(meter, PBM_GETPOS, 0, 0));
-  const auto trigger =
-      static_cast<std::int32_t>(LOWORD(static_cast<std::uintptr_t>(SendMessage(slider, TBM_GETPOS, 0, 0))));
-  const reading_path::Step step = reading_path::Take(static_cast<std::uint64_t>(millihertz),
-                                                     static_cast<std::int32_t>(level), shown, trigger, tracker);
+  const auto trigger = static_cast<std::int32_t>(
+      LOWORD(static_cast<std::uintptr_t>(SendMessage(slider, TBM_GETPOS, 0, 0))));
+  const reading_path::Step step =
+      reading_path::Take(static_cast<std::uint64_t>(millihertz), static_cast<std::int32_t>(level),
+                         shown, trigger, tracker);
   SendMessage(meter, PBM_SETPOS, static_cast<WPARAM>(step.meter), 0);
   if (step.Accepted()) display.ShowFrequency(step.shown);
 }

@@ -25,8 +25,8 @@ TunerFrame::~TunerFrame() {
 LRESULT TunerFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_HELP) {
     // One viewer per request; nobody waits for it and a failure is not worth a word.
-    CreateProcess(u"PegHelp.exe", kHelpFile, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                  nullptr, nullptr);
+    CreateProcess(u"PegHelp.exe", kHelpFile, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                  nullptr);
   } else if (message == WM_COMMAND && wParam == app_ids::kQuit) {
     if (Application* app = Application::Current()) app->Quit(0);
     return 0;

@@ -17,9 +17,9 @@ MMRESULT WaveInDevice::Open(DWORD samplesPerSecond, WORD bitsPerSample, WORD cha
 
   MMRESULT result = MMSYSERR_ERROR;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    result = waveInOpen(&device, WAVE_MAPPER, &format,
-                        reinterpret_cast<DWORD_PTR>(&WaveInCompletion),
-                        reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION);
+    result =
+        waveInOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&WaveInCompletion),
+                   reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION);
     if (result == MMSYSERR_NOERROR) return result;
     device = nullptr;
     Sleep(kRetryPauseMs);

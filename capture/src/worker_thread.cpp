@@ -17,8 +17,8 @@ bool WorkerThread::Start(HWND window, UINT message) {
 bool WorkerThread::Launch() {
   Close();  // the handle of an old, finished thread
   stopEvent.Attach(CreateEvent(nullptr, TRUE, FALSE, static_cast<LPCWSTR>(nullptr)));
-  HANDLE thread = CreateThread(nullptr, 0, &WorkerThread::EntryRoutine, this, CREATE_SUSPENDED,
-                               nullptr);
+  HANDLE thread =
+      CreateThread(nullptr, 0, &WorkerThread::EntryRoutine, this, CREATE_SUSPENDED, nullptr);
   if (thread == nullptr) return false;
   handle = thread;
   SetThreadPriority(thread, kPriority);

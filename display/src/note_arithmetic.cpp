@@ -12,9 +12,7 @@ double NoteNumber(double hz) {
 
 // Note 9 (the A five octaves below A4) is 13.75 Hz, 440 / 32; each note a twelfth of an
 // octave above the one before.
-double NoteFrequency(std::int32_t note) {
-  return std::pow(2.0, (note - 9) * (1.0 / 12.0)) * 13.75;
-}
+double NoteFrequency(std::int32_t note) { return std::pow(2.0, (note - 9) * (1.0 / 12.0)) * 13.75; }
 
 double Hundredths(double value) {
   // Converting to an integer is only defined for values the integer can hold. Anything

@@ -89,10 +89,9 @@ void TunerDisplay::OnSize(WPARAM sizeType, int width, int height) {
   indicatorRect.MoveTopTo(4);
   noteRect.SetPosSize(4, 4, letterSize.width + 2 * octaveDigitSize.width, letterSize.height);
   const LONG numberWidth = 6 * smallDigitSize.width;
-  frequencyRect.SetPosSize(indicatorRect.right - numberWidth, indicatorRect.bottom + 4,
-                           numberWidth, smallDigitSize.height);
-  referenceRect.SetPosSize(noteRect.left, noteRect.bottom + 4, numberWidth,
+  frequencyRect.SetPosSize(indicatorRect.right - numberWidth, indicatorRect.bottom + 4, numberWidth,
                            smallDigitSize.height);
+  referenceRect.SetPosSize(noteRect.left, noteRect.bottom + 4, numberWidth, smallDigitSize.height);
   DrawNote();
 }
 
@@ -177,8 +176,7 @@ void TunerDisplay::OnTimerTick() {
         return;
       }
       const double length = sweepLength;
-      const double position =
-          step > 0 ? 0.5 - (sweepLength - step) / length : -step / length - 0.5;
+      const double position = step > 0 ? 0.5 - (sweepLength - step) / length : -step / length - 0.5;
       MoveNeedle(position, needlePosition);
       return;
     }
@@ -325,11 +323,11 @@ void TunerDisplay::FillArea(const Rect& area, HBRUSH brush) {
 
 void TunerDisplay::DrawCell(const Rect& area, const MemoryCanvas& canvas, int x, int y) {
   if (!CanDraw()) return;
-  BitBlt(backBuffer.Handle(), area.left, area.top, area.Width(), area.Height(), canvas.Handle(),
-         x, y, SRCCOPY);
-  WindowDC window(handle);
-  BitBlt(window.Handle(), area.left, area.top, area.Width(), area.Height(), canvas.Handle(), x,
+  BitBlt(backBuffer.Handle(), area.left, area.top, area.Width(), area.Height(), canvas.Handle(), x,
          y, SRCCOPY);
+  WindowDC window(handle);
+  BitBlt(window.Handle(), area.left, area.top, area.Width(), area.Height(), canvas.Handle(), x, y,
+         SRCCOPY);
 }
 
 bool TunerDisplay::CanDraw() const { return handle != nullptr && backBuffer.Bitmap() != nullptr; }

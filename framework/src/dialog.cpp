@@ -190,9 +190,9 @@ int ModalDialog::DoModal(ModalDialog* parent, UINT resourceId) {
       loaded != nullptr ? static_cast<LPCDLGTEMPLATE>(LockResource(loaded)) : nullptr;
   HWND created = nullptr;
   if (dialogTemplate != nullptr) {
-    created = CreateDialogIndirectParam(instance, dialogTemplate, MainFrameWindow(),
-                                        &CreationDialogProc,
-                                        reinterpret_cast<LPARAM>(static_cast<Window*>(this)));
+    created =
+        CreateDialogIndirectParam(instance, dialogTemplate, MainFrameWindow(), &CreationDialogProc,
+                                  reinterpret_cast<LPARAM>(static_cast<Window*>(this)));
   }
 
   if (created != nullptr) {

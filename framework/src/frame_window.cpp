@@ -94,10 +94,11 @@ void FrameWindow::SetIcons(UINT iconResourceId) {
   Application* app = Application::Current();
   HINSTANCE instance = app != nullptr ? app->Instance() : nullptr;
   auto load = [&](int size) {
-    return static_cast<HICON>(
-        LoadImage(instance, MAKEINTRESOURCE(static_cast<WORD>(iconResourceId)), IMAGE_ICON, size,
-                  size, 0));
+    return static_cast<HICON>(LoadImage(
+        instance, MAKEINTRESOURCE(static_cast<WORD>(iconResourceId)), IMAGE_ICON, size, size, 0));
   };
-  if (HICON small = load(16)) SendMessage(handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-  if (HICON big = load(32)) SendMessage(handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  if (HICON small = load(16))
+    SendMessage(handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  if (HICON big = load(32))
+    SendMessage(handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
 }

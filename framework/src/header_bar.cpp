@@ -101,10 +101,9 @@ bool HeaderBar::OnPaint(const PAINTSTRUCT& paint) {
 
 bool HeaderBar::Attach(HWND label) {
   if (!Subclass(label)) return false;
-  HWND lineWindow = CreateWindowEx(0, WC_STATIC, u"", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1,
-                                   GetParent(label),
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLineId)),
-                                   ProgramInstance(), nullptr);
+  HWND lineWindow = CreateWindowEx(
+      0, WC_STATIC, u"", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, GetParent(label),
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLineId)), ProgramInstance(), nullptr);
   if (lineWindow != nullptr) line.Subclass(lineWindow);
   return true;
 }
@@ -120,8 +119,8 @@ void HeaderBar::Layout(int clientWidth) {
 
 // ---- TwoButtonHeader ---------------------------------------------------------------------
 
-bool TwoButtonHeader::Attach(HWND label, HWND button1, UINT bitmap1, int imageWidth1,
-                             HWND button2, UINT bitmap2, int imageWidth2) {
+bool TwoButtonHeader::Attach(HWND label, HWND button1, UINT bitmap1, int imageWidth1, HWND button2,
+                             UINT bitmap2, int imageWidth2) {
   BindButton(first, button1, bitmap1, imageWidth1);
   BindButton(second, button2, bitmap2, imageWidth2);
   return HeaderBar::Attach(label);

@@ -225,9 +225,8 @@ bool BasicWideString<Char>::LoadCommandLine() {
 }
 
 template <class Char>
-const Char* BasicWideString<Char>::LoadWindowText(HWND window)
-  requires std::is_same_v<Char, WCHAR>
-{
+const Char* BasicWideString<Char>::LoadWindowText(
+    HWND window) requires std::is_same_v<Char, WCHAR> {
   const int length = GetWindowTextLength(window);
   if (length <= 0) {
     Clear();
@@ -240,9 +239,8 @@ const Char* BasicWideString<Char>::LoadWindowText(HWND window)
 }
 
 template <class Char>
-const Char* BasicWideString<Char>::Format(std::size_t maxChars, const Char* format, ...)
-  requires std::is_same_v<Char, WCHAR>
-{
+const Char* BasicWideString<Char>::Format(std::size_t maxChars, const Char* format,
+                                          ...) requires std::is_same_v<Char, WCHAR> {
   BasicWideString printed;
   printed.Reserve(maxChars);
   if (!printed.OwnsBlock()) {

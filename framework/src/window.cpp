@@ -76,8 +76,8 @@ void Control::OnDestroy() {
 
 HWND Control::Create(DWORD extendedStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menuOrId) {
-  HWND created = Window::Create(extendedStyle, className, title, style, x, y, width, height,
-                                parent, menuOrId);
+  HWND created =
+      Window::Create(extendedStyle, className, title, style, x, y, width, height, parent, menuOrId);
   if (created == nullptr) return nullptr;
   SetWindowLongPtr(created, GWL_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Window*>(this)));
   OnAttach();
@@ -120,7 +120,8 @@ LRESULT Control::CallReplaced(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- The framework procedures ------------------------------------------------------------
 
 LRESULT ClassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (Window* object = Window::FromHandle(window)) return object->WindowProc(message, wParam, lParam);
+  if (Window* object = Window::FromHandle(window))
+    return object->WindowProc(message, wParam, lParam);
   if (message == WM_CREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
     if (create != nullptr && create->lpCreateParams != nullptr) {

@@ -44,8 +44,8 @@ TEST(CorpusAccuracy, SharesHold) {
   AccuracyReport report;
   ASSERT_TRUE(MeasureAccuracy(kCorpus, entries, true, report, error)) << error;
   for (const auto& [name, c] : report.byInstrument) {
-    std::printf("%-14s buffers %3d  within 5 cents %5.1f%%  gross %5.1f%%  none %d\n",
-                name.c_str(), c.buffers, 100 * c.ShareWithin(), 100 * c.ShareGross(), c.noReading);
+    std::printf("%-14s buffers %3d  within 5 cents %5.1f%%  gross %5.1f%%  none %d\n", name.c_str(),
+                c.buffers, 100 * c.ShareWithin(), 100 * c.ShareGross(), c.noReading);
   }
   const AccuracyCounts& t = report.total;
   std::printf("%-14s buffers %3d  within 5 cents %5.1f%%  gross %5.1f%%  none %d\n", "all",

@@ -41,7 +41,8 @@ TEST(NoteTracker, Sequences) {
   for (const auto& c : cases) {
     const std::vector<double> out = Feed(c.in);
     ASSERT_EQ(out.size(), c.out.size()) << c.what;
-    for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.out[i], 1e-9) << c.what << " #" << i;
+    for (size_t i = 0; i < out.size(); ++i)
+      EXPECT_NEAR(out[i], c.out[i], 1e-9) << c.what << " #" << i;
   }
 }
 
@@ -97,11 +98,15 @@ TEST(NoteTracker, ResetToAShorterRingKeepsOnlyTheNewestEntries) {
     const double newest = 400.0 + c.stored - 1;
     ASSERT_TRUE(t.Reset(c.length));
     EXPECT_EQ(t.EntryCount(), c.length);
-    if (c.length > 1) EXPECT_EQ(t.Add(newest + 1), newest + 0.5);
+    if (c.length > 1) {
+      EXPECT_EQ(t.Add(newest + 1), newest + 0.5);
+    }
     // The ring goes round within its new length.
     for (int i = 0; i < 3 * c.length; ++i) t.Add(500.0 + i);
     EXPECT_EQ(t.EntryCount(), c.length);
-    if (c.length > 1) EXPECT_EQ(t.Add(500.0 + 3 * c.length), 500.0 + 3 * c.length - 0.5);
+    if (c.length > 1) {
+      EXPECT_EQ(t.Add(500.0 + 3 * c.length), 500.0 + 3 * c.length - 0.5);
+    }
   }
 }
 

@@ -32,8 +32,7 @@ TEST(RefinePeak, SearchesTowardsTheHigherNeighbour) {
       {{20, 60, 100, 60, 20}, 100.0, 0.0},    // equal neighbours: left, nothing above 100
   };
   for (const RefineCase& c : cases) {
-    EXPECT_NEAR(RefinePeak(kX, c.y, 5, 0.01), c.expected, c.tolerance)
-        << c.y[1] << " " << c.y[3];
+    EXPECT_NEAR(RefinePeak(kX, c.y, 5, 0.01), c.expected, c.tolerance) << c.y[1] << " " << c.y[3];
   }
 }
 

@@ -199,7 +199,7 @@ TEST(SpectrumAnalyser, OnlyTheHalfOfTheSampleOffsetMatters) {
 }
 
 TEST(SpectrumAnalyser, PeakTestNeedsThresholdAndStrictlyLowerNeighbours) {
-  HandMadeSpectrum h(10);  // threshold 20
+  HandMadeSpectrum h(10);                    // threshold 20
   h.Set(100, 20).Set(99, 19).Set(101, 19);   // exactly at the threshold: a peak
   h.Set(200, 19).Set(199, 1).Set(201, 1);    // just below the threshold
   h.Set(300, 50).Set(299, 50).Set(301, 10);  // equal to its left neighbour
@@ -215,11 +215,9 @@ TEST(SpectrumAnalyser, HarmonicCandidatesAreTriedInOrder) {
     std::vector<int> peaks;  // bins near 2 x 100 made into peaks
     int expected;
   } cases[] = {
-      {{200, 202}, 200},
-      {{199, 201}, 201},  // 2i + 1 before 2i - 1
-      {{199, 202}, 202},  // 2i + 2 before 2i - 1
-      {{198}, 198},
-      {{}, -1},
+      {{200, 202}, 200}, {{199, 201}, 201},  // 2i + 1 before 2i - 1
+      {{199, 202}, 202},                     // 2i + 2 before 2i - 1
+      {{198}, 198},      {{}, -1},
   };
   for (const Case& c : cases) {
     HandMadeSpectrum h(1);

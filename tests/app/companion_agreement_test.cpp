@@ -3,9 +3,9 @@
 // all, played into the whole tuner (headless, in this process) a quarter second at a time
 // and run through the companion. After every quarter second the tuner's meter stands where
 // the companion says, and its display holds the frequency and note the companion last
-// reported as shown. The companion reads the sound from a file, as it does when run. The tuner's clock stands still meanwhile: the display's own animation
-// (the needle easing in, the note cleared after two quiet seconds) is the display's, not the
-// reading path's.
+// reported as shown. The companion reads the sound from a file, as it does when run. The tuner's
+// clock stands still meanwhile: the display's own animation (the needle easing in, the note cleared
+// after two quiet seconds) is the display's, not the reading path's.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,7 +55,8 @@ std::vector<std::uint8_t> Sound() {
   std::vector<std::uint8_t> sound;
   for (const char* name : kRecordings) {
     std::string error;
-    auto source = platform::OpenFileSource(std::string(TONEWISE_TEST_DATA) + "/corpus/" + name, error);
+    auto source =
+        platform::OpenFileSource(std::string(TONEWISE_TEST_DATA) + "/corpus/" + name, error);
     EXPECT_NE(source, nullptr) << error;
     if (source) Append(sound, *source, 10 * platform::kWaveRate);
   }
@@ -120,10 +121,11 @@ class CompanionAgreement : public ::testing::TestWithParam<bool> {
   void StoreTrigger(DWORD value) {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kSettingsPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, &disposition),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kSettingsPath, 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, &disposition),
               0);
-    ASSERT_EQ(RegSetValueEx(key, u"Trigger", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
+    ASSERT_EQ(RegSetValueEx(key, u"Trigger", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                            sizeof value),
               0);
     RegCloseKey(key);
   }
@@ -137,7 +139,8 @@ TEST_P(CompanionAgreement, TheTunerShowsWhatTheCompanionReportsForEachQuarterSec
   ASSERT_TRUE(test_wave::WriteSamples(file, sound));
   // The tuner's trigger on a first start, or one stored where readings sit right on it.
   const bool onTheEdge = GetParam();
-  const int trigger = onTheEdge ? CommonestValue(Companion(file, 0)) : reading_path::kDefaultTrigger;
+  const int trigger =
+      onTheEdge ? CommonestValue(Companion(file, 0)) : reading_path::kDefaultTrigger;
   SCOPED_TRACE("trigger " + std::to_string(trigger));
   if (onTheEdge) StoreTrigger(static_cast<DWORD>(trigger));
   const std::vector<QuarterSecond> companion = Companion(file, trigger);
@@ -220,6 +223,8 @@ TEST_P(CompanionAgreement, TheTunerShowsWhatTheCompanionReportsForEachQuarterSec
 }
 
 INSTANTIATE_TEST_SUITE_P(Triggers, CompanionAgreement, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "OnTheReadings" : "AtItsDefault"; });
+                         [](const auto& info) {
+                           return info.param ? "OnTheReadings" : "AtItsDefault";
+                         });
 
 }  // namespace

@@ -10,8 +10,8 @@ TEST(ReadingPath, MeterValueIsContinuousAcrossItsThreePieces) {
   struct Case {
     int level;
     int value;
-  } cases[] = {{0, 0}, {2, 0}, {3, 1}, {29, 9}, {30, 10}, {50, 30}, {51, 31},
-               {79, 59}, {80, 60}, {83, 60}, {84, 61}, {120, 70}, {1000, 290}, {-3, -1}, {-2, 0}};
+  } cases[] = {{0, 0},   {2, 0},   {3, 1},   {29, 9},   {30, 10},    {50, 30}, {51, 31}, {79, 59},
+               {80, 60}, {83, 60}, {84, 61}, {120, 70}, {1000, 290}, {-3, -1}, {-2, 0}};
   for (const Case& c : cases) EXPECT_EQ(reading_path::MeterValue(c.level), c.value) << c.level;
 }
 
@@ -37,7 +37,8 @@ TEST(ReadingPath, BandIncludesBothEdges) {
   struct Case {
     unsigned long long mhz;
     bool in;
-  } cases[] = {{59999, false}, {60000, true}, {263145, true}, {600000, true}, {600001, false}, {0, false}};
+  } cases[] = {{59999, false}, {60000, true},   {263145, true},
+               {600000, true}, {600001, false}, {0, false}};
   for (const Case& c : cases) EXPECT_EQ(reading_path::InBand(c.mhz), c.in) << c.mhz;
 }
 

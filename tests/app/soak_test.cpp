@@ -88,7 +88,8 @@ TEST(Soak, FiveMinutesOnTheDemoGrowNothingAndKeepTheReadingsPace) {
   ASSERT_TRUE(program.AdvanceClock(3000));  // switched on, past the start-up sweep
   HWND frame = FindWindow(u"TwMainWnd", u"Tonewise");
   HWND screen = nullptr;
-  for (HWND child = GetWindow(frame, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+  for (HWND child = GetWindow(frame, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT))
     if (GetDlgItem(child, 1005) != nullptr) screen = child;
   ASSERT_NE(screen, nullptr);
   screenProcedure = reinterpret_cast<WNDPROC>(GetWindowLong(screen, GWL_WNDPROC));
@@ -111,11 +112,12 @@ TEST(Soak, FiveMinutesOnTheDemoGrowNothingAndKeepTheReadingsPace) {
   std::printf("readings in minute 1: %d, in minute 5: %d\n", first, last);
   std::printf("heap in use %zu -> %zu bytes, resident %ld -> %ld kB\n", start.heap, end.heap,
               start.residentKb, end.residentKb);
-  std::printf("kernel handles %zu -> %zu, drawing objects %zu -> %zu, DCs %zu -> %zu, "
-              "descriptors %zu -> %zu, threads %zu -> %zu\n",
-              start.kernelHandles, end.kernelHandles, start.drawingObjects, end.drawingObjects,
-              start.deviceContexts, end.deviceContexts, start.descriptors, end.descriptors,
-              start.threads, end.threads);
+  std::printf(
+      "kernel handles %zu -> %zu, drawing objects %zu -> %zu, DCs %zu -> %zu, "
+      "descriptors %zu -> %zu, threads %zu -> %zu\n",
+      start.kernelHandles, end.kernelHandles, start.drawingObjects, end.drawingObjects,
+      start.deviceContexts, end.deviceContexts, start.descriptors, end.descriptors, start.threads,
+      end.threads);
 
   // A buffer every 250 ms of program time: 240 readings a minute, give or take the one
   // in flight at either end.

@@ -8,12 +8,12 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <numbers>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,7 +97,8 @@ class Tuner : public ::testing::Test {
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, kSettingsPath, 0, KEY_ALL_ACCESS, &key) != 0) return false;
     DWORD size = sizeof value;
-    LONG result = RegQueryValueEx(key, u"Trigger", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    LONG result =
+        RegQueryValueEx(key, u"Trigger", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
     RegCloseKey(key);
     return result == 0;
   }
@@ -105,7 +106,8 @@ class Tuner : public ::testing::Test {
     HKEY key = nullptr;
     DWORD disposition = 0;
     ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kSettingsPath, 0, nullptr, 0, KEY_ALL_ACCESS,
-                             nullptr, &key, &disposition), 0);
+                             nullptr, &key, &disposition),
+              0);
     ASSERT_EQ(RegSetValueEx(key, u"Trigger", 0, type, static_cast<const BYTE*>(data), size), 0);
     RegCloseKey(key);
   }
@@ -204,10 +206,10 @@ TEST_F(Readings, ReadingsAreDroppedOnceSwitchedOff) {
 TEST_F(Readings, AReadingThatLooksLikeACommandIsStillAReading) {
   const struct {
     WORD command;
-    WPARAM millihertz;  // in the band, low 16 bits = the command
-  } cases[] = {{1002, 6 * 65536 + 1002},    // Off: 394.218 Hz
-               {1, 4 * 65536 + 1},          // OK: 262.145 Hz
-               {2, 5 * 65536 + 2},          // Cancel: 327.682 Hz
+    WPARAM millihertz;                       // in the band, low 16 bits = the command
+  } cases[] = {{1002, 6 * 65536 + 1002},     // Off: 394.218 Hz
+               {1, 4 * 65536 + 1},           // OK: 262.145 Hz
+               {2, 5 * 65536 + 2},           // Cancel: 327.682 Hz
                {57665, 4 * 65536 + 57665}};  // Quit: 319.809 Hz
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -275,8 +277,8 @@ TEST_F(Readings, StatusTextIsTheNumberedStringOrNothing) {
   const struct {
     WPARAM id;
     const char* shown;
-  } cases[] = {{101, "Input..."}, {105, ""}, {103, "On"}, {0, ""},     {104, "Standby"},
-               {100, ""},         {51, "Tonewise"},       {40019, ""}, {65535, ""}};
+  } cases[] = {{101, "Input..."}, {105, ""},        {103, "On"}, {0, ""},    {104, "Standby"},
+               {100, ""},         {51, "Tonewise"}, {40019, ""}, {65535, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     PostMessage(Screen(), WM_CAPTURE_STATUS, c.id, 0);
@@ -528,13 +530,15 @@ class LayoutRun : public Tuner {
     GetWindowRect(GetDlgItem(about, 1011), &build);
     GetWindowRect(GetDlgItem(about, 1017), &web);
     GetWindowRect(GetDlgItem(about, 1023), &logo);
-    std::fprintf(stderr, "client %ld %ld | display %ld %ld %ld %ld | about build %ld web %ld logo %ld %ld %ld\n",
-                 static_cast<long>(client.right), static_cast<long>(client.bottom),
-                 static_cast<long>(display.left - screen.left), static_cast<long>(display.top - screen.top),
-                 static_cast<long>(display.right - display.left), static_cast<long>(display.bottom - display.top),
-                 static_cast<long>(build.left - box.left), static_cast<long>(web.left - box.left),
-                 static_cast<long>(logo.right - box.left), static_cast<long>(logo.bottom - box.top),
-                 static_cast<long>(logo.top - box.top));
+    std::fprintf(
+        stderr,
+        "client %ld %ld | display %ld %ld %ld %ld | about build %ld web %ld logo %ld %ld %ld\n",
+        static_cast<long>(client.right), static_cast<long>(client.bottom),
+        static_cast<long>(display.left - screen.left), static_cast<long>(display.top - screen.top),
+        static_cast<long>(display.right - display.left),
+        static_cast<long>(display.bottom - display.top), static_cast<long>(build.left - box.left),
+        static_cast<long>(web.left - box.left), static_cast<long>(logo.right - box.left),
+        static_cast<long>(logo.bottom - box.top), static_cast<long>(logo.top - box.top));
     std::error_code ignored;  // the child leaves no home behind (exit runs no destructors)
     fs::remove_all(run.home->Root(), ignored);
     std::exit(0);
@@ -552,11 +556,16 @@ TEST(TunerLayout, DisplayAndAboutBoxFollowTheScreenSize) {
     const char* size;
     const char* expected;  // a pattern: "|" escaped
   } cases[] = {
-      {"240x320", "client 240 268 \\| display 7 32 226 121 \\| about build 14 web 14 logo 230 258 213\n"},
-      {"180x320", "client 180 268 \\| display 7 32 186 121 \\| about build 14 web 14 logo 170 258 213\n"},
-      {"240x300", "client 240 248 \\| display 7 32 226 121 \\| about build 14 web 14 logo 230 253 208\n"},
-      {"480x320", "client 480 268 \\| display 7 32 466 121 \\| about build 134 web 134 logo 470 258 213\n"},
-      {"240x800", "client 240 748 \\| display 7 32 226 335 \\| about build 14 web 14 logo 230 738 693\n"},
+      {"240x320",
+       "client 240 268 \\| display 7 32 226 121 \\| about build 14 web 14 logo 230 258 213\n"},
+      {"180x320",
+       "client 180 268 \\| display 7 32 186 121 \\| about build 14 web 14 logo 170 258 213\n"},
+      {"240x300",
+       "client 240 248 \\| display 7 32 226 121 \\| about build 14 web 14 logo 230 253 208\n"},
+      {"480x320",
+       "client 480 268 \\| display 7 32 466 121 \\| about build 134 web 134 logo 470 258 213\n"},
+      {"240x800",
+       "client 240 748 \\| display 7 32 226 335 \\| about build 14 web 14 logo 230 738 693\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);

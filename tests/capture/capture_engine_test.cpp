@@ -81,8 +81,8 @@ class CaptureEngineTest : public ::testing::Test {
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = u"TwCaptureTestWnd";
     RegisterClass(&wc);
-    window = CreateWindowEx(0, u"TwCaptureTestWnd", u"", 0, 0, 0, 10, 10, nullptr, nullptr,
-                            nullptr, nullptr);
+    window = CreateWindowEx(0, u"TwCaptureTestWnd", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                            nullptr);
     ASSERT_NE(window, nullptr);
   }
   void TearDown() override {
@@ -106,7 +106,9 @@ class CaptureEngineTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
-  void CollectRest() { CollectUntil([] { return true; }); }
+  void CollectRest() {
+    CollectUntil([] { return true; });
+  }
 
   bool Saw(UINT message, WPARAM wParam) const {
     for (const MSG& m : posted) {
@@ -246,9 +248,8 @@ TEST_F(CaptureEngineTest, DeviceThatWillNotOpenIsTriedTenTimesThenStandby) {
   source->RefuseOpen(MMSYSERR_NODRIVER);
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(engine.Start(window, WM_CAPTURE_ENDED));
-  ASSERT_TRUE(CollectUntil([this] {
-    return !posted.empty() && posted.back().message == WM_CAPTURE_ENDED;
-  }));
+  ASSERT_TRUE(CollectUntil(
+      [this] { return !posted.empty() && posted.back().message == WM_CAPTURE_ENDED; }));
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(source->OpenAttempts(), 10);
   EXPECT_EQ(Statuses(), (std::vector<WPARAM>{kStatusInput, kStatusStandby}));

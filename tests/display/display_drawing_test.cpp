@@ -29,15 +29,17 @@ void Mark(const TunerDisplay& display, int left, int top, int right, int bottom)
 }
 
 // The screen shows exactly the back buffer.
-::testing::AssertionResult SameAs(const platform::Surface& screen, const platform::Surface& buffer) {
+::testing::AssertionResult SameAs(const platform::Surface& screen,
+                                  const platform::Surface& buffer) {
   if (buffer.width != kWidth || buffer.height != kHeight) {
-    return ::testing::AssertionFailure() << "back buffer is " << buffer.width << " x " << buffer.height;
+    return ::testing::AssertionFailure()
+           << "back buffer is " << buffer.width << " x " << buffer.height;
   }
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       if ((screen.At(x, y) & 0xFFFFFF) != (buffer.At(x, y) & 0xFFFFFF)) {
-        return ::testing::AssertionFailure() << "screen differs from the back buffer at (" << x
-                                             << ", " << y << ")";
+        return ::testing::AssertionFailure()
+               << "screen differs from the back buffer at (" << x << ", " << y << ")";
       }
     }
   }
@@ -89,7 +91,8 @@ TEST_F(DisplayDrawingTest, Lays226By121OutAsTheUnlitRowOnBlack) {
     ASSERT_TRUE(AllColour(buffer, x, 0, x + 1, top, kBlack)) << "above bar or gap at x " << x;
     if (inBar) {
       for (int y = top; y < kHeight; ++y) {
-        ASSERT_NE(buffer.At(x, y) & 0xFFFFFF, kBlack) << "bar " << i << " at (" << x << ", " << y << ")";
+        ASSERT_NE(buffer.At(x, y) & 0xFFFFFF, kBlack)
+            << "bar " << i << " at (" << x << ", " << y << ")";
       }
     }
   }
@@ -100,7 +103,8 @@ TEST_F(DisplayDrawingTest, Lays226By121OutAsTheUnlitRowOnBlack) {
   for (const Probe& p : {Probe{18, 0x008000}, Probe{9, 0x404000}, Probe{27, 0x404000},
                          Probe{0, 0x800000}, Probe{36, 0x800000}}) {
     const int x = 2 + 6 * p.segment;
-    EXPECT_TRUE(AllColour(buffer, x, kHeight - 30, x + 5, kHeight, p.colour)) << "segment " << p.segment;
+    EXPECT_TRUE(AllColour(buffer, x, kHeight - 30, x + 5, kHeight, p.colour))
+        << "segment " << p.segment;
   }
   EXPECT_TRUE(LitSegments(buffer).empty());
   // The layout went to the back buffer; the move's repaint put it on the screen.
@@ -129,13 +133,13 @@ TEST_F(DisplayDrawingTest, NothingIsDrawnBeforeTheFirstLayout) {
 // The worked frequencies: the note, both numbers at once, then the needle where it settles.
 struct Worked {
   double hz;
-  int letterCell;       // 0 = C ... 6 = B
+  int letterCell;  // 0 = C ... 6 = B
   bool sharp;
   int octave;
   const char* reference;
   const char* measured;
   double target;
-  int settledCentre;    // the lit group's middle once the needle rests
+  int settledCentre;  // the lit group's middle once the needle rests
   const char* shot;
 };
 

@@ -100,7 +100,8 @@ void DisplayTest::Pump() {
 }
 
 platform::Surface DisplayTest::BackBuffer() const {
-  const platform::Surface* pixels = platform::drawing::SurfaceOfBitmap(display->BackBuffer().Bitmap());
+  const platform::Surface* pixels =
+      platform::drawing::SurfaceOfBitmap(display->BackBuffer().Bitmap());
   return pixels != nullptr ? *pixels : platform::Surface();
 }
 
@@ -130,12 +131,12 @@ const platform::Surface& Artwork(UINT id) {
                                     int sourceX, int width, int height) {
   const platform::Surface& art = Artwork(artId);
   if (art.width < sourceX + width || art.height < height) {
-    return ::testing::AssertionFailure() << "artwork " << artId << " is " << art.width << " x "
-                                         << art.height;
+    return ::testing::AssertionFailure()
+           << "artwork " << artId << " is " << art.width << " x " << art.height;
   }
   if (x < 0 || y < 0 || x + width > surface.width || y + height > surface.height) {
-    return ::testing::AssertionFailure() << "cell outside the " << surface.width << " x "
-                                         << surface.height << " surface";
+    return ::testing::AssertionFailure()
+           << "cell outside the " << surface.width << " x " << surface.height << " surface";
   }
   for (int row = 0; row < height; ++row) {
     for (int col = 0; col < width; ++col) {
@@ -143,19 +144,19 @@ const platform::Surface& Artwork(UINT id) {
       const std::uint32_t got = surface.At(x + col, y + row) & 0xFFFFFF;
       if (want != got) {
         return ::testing::AssertionFailure()
-               << "at (" << x + col << ", " << y + row << "): " << Hex(got) << ", artwork "
-               << artId << " has " << Hex(want) << " at (" << sourceX + col << ", " << row << ")";
+               << "at (" << x + col << ", " << y + row << "): " << Hex(got) << ", artwork " << artId
+               << " has " << Hex(want) << " at (" << sourceX + col << ", " << row << ")";
       }
     }
   }
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult AllColour(const platform::Surface& surface, int left, int top,
-                                     int right, int bottom, std::uint32_t colour) {
+::testing::AssertionResult AllColour(const platform::Surface& surface, int left, int top, int right,
+                                     int bottom, std::uint32_t colour) {
   if (left < 0 || top < 0 || right > surface.width || bottom > surface.height) {
-    return ::testing::AssertionFailure() << "rectangle outside the " << surface.width << " x "
-                                         << surface.height << " surface";
+    return ::testing::AssertionFailure()
+           << "rectangle outside the " << surface.width << " x " << surface.height << " surface";
   }
   for (int y = top; y < bottom; ++y) {
     for (int x = left; x < right; ++x) {
@@ -175,9 +176,9 @@ const platform::Surface& Artwork(UINT id) {
   const int cellWidth = digits.width / 10;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int cell = text[i] == '.' ? 10 : text[i] - '0';
-    ::testing::AssertionResult shown = ShowsArt(surface, x + static_cast<int>(i) * cellWidth, y,
-                                                kSmallDigitBitmap, cell * cellWidth, cellWidth,
-                                                digits.height);
+    ::testing::AssertionResult shown =
+        ShowsArt(surface, x + static_cast<int>(i) * cellWidth, y, kSmallDigitBitmap,
+                 cell * cellWidth, cellWidth, digits.height);
     if (!shown) return shown << " (character " << i << " of " << text << ")";
   }
   return ::testing::AssertionSuccess();

@@ -59,8 +59,8 @@ const platform::Surface& Artwork(UINT id);
 ::testing::AssertionResult ShowsArt(const platform::Surface& surface, int x, int y, UINT artId,
                                     int sourceX, int width, int height);
 // True when every pixel of the rectangle [left, right) x [top, bottom) has this colour.
-::testing::AssertionResult AllColour(const platform::Surface& surface, int left, int top,
-                                     int right, int bottom, std::uint32_t colour);
+::testing::AssertionResult AllColour(const platform::Surface& surface, int left, int top, int right,
+                                     int bottom, std::uint32_t colour);
 // True when six small-digit cells at (x, y) read `text` ("440.00").
 ::testing::AssertionResult ShowsNumber(const platform::Surface& surface, int x, int y,
                                        const std::string& text);

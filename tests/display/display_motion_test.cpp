@@ -35,7 +35,7 @@ namespace clk = platform::clock;
 using DisplayMotionTest = DisplayTest;
 
 TEST_F(DisplayMotionTest, SweepRunsThirtyStepsThenClearsAndStops) {
-  const int centres[] = {34, 31, 29, 26, 24, 22, 19, 17, 14, 12, 10, 7, 5, 2, 0,
+  const int centres[] = {34, 31, 29, 26, 24, 22, 19, 17, 14, 12, 10, 7,  5,  2,  0,
                          2,  5,  7,  10, 12, 14, 17, 19, 22, 24, 26, 29, 31, 34, 36};
   SwitchOn();  // the first step at once
   for (int step = 0; step < 30; ++step) {
@@ -43,7 +43,8 @@ TEST_F(DisplayMotionTest, SweepRunsThirtyStepsThenClearsAndStops) {
     if (step > 0) {
       clk::Advance(99);
       Pump();
-      ASSERT_EQ(LitSegments(BackBuffer()), GroupAround(centres[step - 1])) << "no tick before 100 ms";
+      ASSERT_EQ(LitSegments(BackBuffer()), GroupAround(centres[step - 1]))
+          << "no tick before 100 ms";
       clk::Advance(1);
       Pump();
     }
@@ -58,7 +59,8 @@ TEST_F(DisplayMotionTest, SweepRunsThirtyStepsThenClearsAndStops) {
   EXPECT_DOUBLE_EQ(Display().NeedlePosition(), 0.5) << "cleared, but the position is kept";
   MSG m;
   clk::Advance(1000);
-  EXPECT_FALSE(PeekMessage(&m, ControlHandle(), WM_TIMER, WM_TIMER, PM_NOREMOVE)) << "the timer stopped";
+  EXPECT_FALSE(PeekMessage(&m, ControlHandle(), WM_TIMER, WM_TIMER, PM_NOREMOVE))
+      << "the timer stopped";
 }
 
 TEST_F(DisplayMotionTest, NeedleEasesAQuarterOfTheWayPerTick) {
@@ -207,7 +209,9 @@ class TransitionTest : public DisplayTest, public ::testing::WithParamInterface<
   static void Ticks(DisplayTest& t, int n) {
     for (int i = 0; i < n; ++i) static_cast<TransitionTest&>(t).Tick();
   }
-  static void Read(DisplayTest& t, double hz) { static_cast<TransitionTest&>(t).Display().ShowFrequency(hz); }
+  static void Read(DisplayTest& t, double hz) {
+    static_cast<TransitionTest&>(t).Display().ShowFrequency(hz);
+  }
 };
 
 TEST_P(TransitionTest, LeadsToTheExpectedState) {
@@ -231,80 +235,102 @@ TEST_P(TransitionTest, LeadsToTheExpectedState) {
 const double k446OneTick = 0.107422646903574 * 0.25;
 
 using T = TransitionTest;
-INSTANTIATE_TEST_SUITE_P(
-    Display, TransitionTest,
-    ::testing::Values(
-        Transition{"IdleOnSweeps", [](DisplayTest&) {}, T::On, DisplayMode::Sweep, 20, 14, true,
-                   0.5 - 1.0 / 15.0, false},
-        Transition{"IdleReadingTracksAtOnce", [](DisplayTest&) {},
-                   [](DisplayTest& t) { T::Read(t, 446.0); }, DisplayMode::Track, kAny, kAny, true,
-                   k446OneTick, true},
-        Transition{"ClearedHoldReadingRestartsTheTimerWithATick",
-                   [](DisplayTest& t) {
-                     T::Read(t, 440.0);
-                     T::Ticks(t, 22);
-                   },
-                   [](DisplayTest& t) { T::Read(t, 446.0); }, DisplayMode::Track, kAny, kAny, true,
-                   k446OneTick, true},
-        Transition{"TrackReadingWithTheTimerRunningWaitsForTheTick",
-                   [](DisplayTest& t) { T::Read(t, 446.0); },
-                   [](DisplayTest& t) { T::Read(t, 600.0); }, DisplayMode::Track, kAny, kAny, true,
-                   k446OneTick, true},
-        Transition{"SweepFirstHalfReadingKeepsSweeping",
-                   [](DisplayTest& t) {
-                     T::On(t);
-                     T::Ticks(t, 5);
-                   },
-                   [](DisplayTest& t) {
-                     T::Read(t, 446.0);
-                     T::Ticks(t, 1);
-                   },
-                   DisplayMode::Sweep, kAny, 8, true, 0.5 - 7.0 / 15.0, true},
-        Transition{"SweepSecondHalfReadingClearsAndTracks",
-                   [](DisplayTest& t) {
-                     T::On(t);
-                     T::Ticks(t, 14);  // sweepStep 0: the needle at the left end
-                   },
-                   [](DisplayTest& t) {
-                     T::Read(t, 446.0);
-                     T::Ticks(t, 1);
-                   },
-                   DisplayMode::Track, kAny, 0, true, (-0.5 * 3.0 + 0.107422646903574) * 0.25,
-                   true},
-        Transition{"TrackSettledEntersHold", [](DisplayTest&) {},
-                   [](DisplayTest& t) { T::Read(t, 440.0); }, DisplayMode::Hold, 20, kAny, true,
-                   0.0, true},
-        Transition{"HoldTickCountsDown", [](DisplayTest& t) { T::Read(t, 440.0); },
-                   [](DisplayTest& t) { T::Ticks(t, 3); }, DisplayMode::Hold, 17, kAny, true, 0.0,
-                   true},
-        Transition{"HoldRunOutClearsAndStops", [](DisplayTest& t) { T::Read(t, 440.0); },
-                   [](DisplayTest& t) { T::Ticks(t, 22); }, DisplayMode::Hold, -2, kAny, false,
-                   0.0, false},
-        Transition{"TrackOffFreezesTheNeedle",
-                   [](DisplayTest& t) {
-                     T::Read(t, 446.0);
-                     T::Off(t);
-                   },
-                   [](DisplayTest& t) { T::Ticks(t, 5); }, DisplayMode::Hold, 15, kAny, true,
-                   k446OneTick, true},
-        Transition{"SweepOffHolds", [](DisplayTest& t) { T::On(t); }, T::Off, DisplayMode::Hold,
-                   20, 14, true, 0.5 - 1.0 / 15.0, false},
-        Transition{"HoldOffChangesNothing",
-                   [](DisplayTest& t) {
-                     T::Read(t, 440.0);
-                     T::Ticks(t, 3);
-                   },
-                   T::Off, DisplayMode::Hold, 17, kAny, true, 0.0, true},
-        Transition{"OnWhileRunningHasNoImmediateTick",
-                   [](DisplayTest& t) { T::Read(t, 446.0); }, T::On, DisplayMode::Sweep, 20, 15,
-                   true, k446OneTick, false},
-        Transition{"OnAfterTheHoldRanOutSweepsAtOnce",
-                   [](DisplayTest& t) {
-                     T::Read(t, 440.0);
-                     T::Ticks(t, 22);
-                   },
-                   T::On, DisplayMode::Sweep, -2, 14, true, 0.5 - 1.0 / 15.0, false}),
-    [](const ::testing::TestParamInfo<Transition>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Display, TransitionTest,
+                         ::
+                             testing::Values(Transition{"IdleOnSweeps", [](DisplayTest&) {}, T::On,
+                                                        DisplayMode::Sweep, 20, 14, true,
+                                                        0.5 - 1.0 / 15.0, false},
+                                             Transition{"IdleReadingTracksAtOnce",
+                                                        [](DisplayTest&) {},
+                                                        [](DisplayTest& t) { T::Read(t, 446.0); },
+                                                        DisplayMode::Track, kAny, kAny, true,
+                                                        k446OneTick, true},
+                                             Transition{
+                                                 "ClearedHoldReadingRestartsTheTimerWithATick",
+                                                 [](DisplayTest& t) {
+                                                   T::Read(t, 440.0);
+                                                   T::Ticks(t, 22);
+                                                 },
+                                                 [](DisplayTest& t) { T::Read(t, 446.0); },
+                                                 DisplayMode::Track, kAny, kAny, true, k446OneTick,
+                                                 true},
+                                             Transition{
+                                                 "TrackReadingWithTheTimerRunningWaitsForTheTick",
+                                                 [](DisplayTest& t) { T::Read(t, 446.0); },
+                                                 [](DisplayTest& t) { T::Read(t, 600.0); },
+                                                 DisplayMode::Track, kAny, kAny, true, k446OneTick,
+                                                 true},
+                                             Transition{"SweepFirstHalfReadingKeepsSweeping",
+                                                        [](DisplayTest& t) {
+                                                          T::On(t);
+                                                          T::Ticks(t, 5);
+                                                        },
+                                                        [](DisplayTest& t) {
+                                                          T::Read(t, 446.0);
+                                                          T::Ticks(t, 1);
+                                                        },
+                                                        DisplayMode::Sweep, kAny, 8, true,
+                                                        0.5 - 7.0 / 15.0, true},
+                                             Transition{
+                                                 "SweepSecondHalfReadingClearsAndTracks",
+                                                 [](DisplayTest& t) {
+                                                   T::On(t);
+                                                   T::Ticks(t, 14);  // sweepStep 0: the needle at
+                                                                     // the left end
+                                                 },
+                                                 [](DisplayTest& t) {
+                                                   T::Read(t, 446.0);
+                                                   T::Ticks(t, 1);
+                                                 },
+                                                 DisplayMode::Track, kAny, 0, true,
+                                                 (-0.5 * 3.0 + 0.107422646903574) * 0.25, true},
+                                             Transition{
+                                                 "TrackSettledEntersHold", [](DisplayTest&) {},
+                                                 [](DisplayTest& t) { T::Read(t, 440.0); },
+                                                 DisplayMode::Hold, 20, kAny, true, 0.0, true},
+                                             Transition{"HoldTickCountsDown",
+                                                        [](DisplayTest& t) { T::Read(t, 440.0); },
+                                                        [](DisplayTest& t) { T::Ticks(t, 3); },
+                                                        DisplayMode::Hold, 17, kAny, true, 0.0,
+                                                        true},
+                                             Transition{"HoldRunOutClearsAndStops",
+                                                        [](DisplayTest& t) { T::Read(t, 440.0); },
+                                                        [](DisplayTest& t) { T::Ticks(t, 22); },
+                                                        DisplayMode::Hold, -2, kAny, false, 0.0,
+                                                        false},
+                                             Transition{"TrackOffFreezesTheNeedle",
+                                                        [](DisplayTest& t) {
+                                                          T::Read(t, 446.0);
+                                                          T::Off(t);
+                                                        },
+                                                        [](DisplayTest& t) { T::Ticks(t, 5); },
+                                                        DisplayMode::Hold, 15, kAny, true,
+                                                        k446OneTick, true},
+                                             Transition{"SweepOffHolds",
+                                                        [](DisplayTest& t) { T::On(t); }, T::Off,
+                                                        DisplayMode::Hold, 20, 14,
+                                                        true, 0.5 - 1.0 / 15.0, false},
+                                             Transition{"HoldOffChangesNothing",
+                                                        [](DisplayTest& t) {
+                                                          T::Read(t, 440.0);
+                                                          T::Ticks(t, 3);
+                                                        },
+                                                        T::Off, DisplayMode::Hold, 17, kAny, true,
+                                                        0.0, true},
+                                             Transition{"OnWhileRunningHasNoImmediateTick",
+                                                        [](DisplayTest& t) { T::Read(t, 446.0); },
+                                                        T::On, DisplayMode::Sweep, 20, 15, true,
+                                                        k446OneTick, false},
+                                             Transition{"OnAfterTheHoldRanOutSweepsAtOnce",
+                                                        [](DisplayTest& t) {
+                                                          T::Read(t, 440.0);
+                                                          T::Ticks(t, 22);
+                                                        },
+                                                        T::On, DisplayMode::Sweep, -2, 14, true,
+                                                        0.5 - 1.0 / 15.0, false}),
+                         [](const ::testing::TestParamInfo<Transition>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace display_test

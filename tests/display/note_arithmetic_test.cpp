@@ -59,7 +59,7 @@ TEST(NoteArithmetic, NoteFrequencyAndHundredths) {
 
 TEST(NoteArithmetic, NeedleTarget) {
   EXPECT_EQ(NeedleTarget(0.0), 0.0);
-  EXPECT_EQ(NeedleTarget(0.01), 0.0);   // one cent shows as in tune
+  EXPECT_EQ(NeedleTarget(0.01), 0.0);  // one cent shows as in tune
   EXPECT_EQ(NeedleTarget(-0.01), 0.0);
   EXPECT_GT(NeedleTarget(0.0101), 0.0);
   EXPECT_LT(NeedleTarget(-0.0101), 0.0);
@@ -84,7 +84,7 @@ TEST(NoteArithmetic, NoteNames) {
   const struct {
     int note;
     const char* name;
-  } cases[] = {{69, "A4"}, {60, "C4"}, {61, "C#4"}, {40, "E2"}, {46, "A#2"}, {59, "B3"},
+  } cases[] = {{69, "A4"}, {60, "C4"},  {61, "C#4"}, {40, "E2"},  {46, "A#2"}, {59, "B3"},
                {12, "C0"}, {11, "B-1"}, {78, "F#5"}, {68, "G#4"}, {63, "D#4"}};
   for (const auto& c : cases) EXPECT_EQ(NoteName(c.note), c.name);
 }

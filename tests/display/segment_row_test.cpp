@@ -72,9 +72,9 @@ TEST(SegmentRowTest, ColoursShadeFromGreenInTheMiddleToRedAtTheEnds) {
     COLORREF colour;
   };
   const Case cases[] = {
-      {0, true, RGB(0, 255, 0)},    {1, true, RGB(14, 240, 0)},   {9, true, RGB(127, 127, 0)},
-      {17, true, RGB(240, 14, 0)},  {18, true, RGB(255, 0, 0)},   {0, false, RGB(0, 128, 0)},
-      {9, false, RGB(64, 64, 0)},   {18, false, RGB(128, 0, 0)},
+      {0, true, RGB(0, 255, 0)},   {1, true, RGB(14, 240, 0)},  {9, true, RGB(127, 127, 0)},
+      {17, true, RGB(240, 14, 0)}, {18, true, RGB(255, 0, 0)},  {0, false, RGB(0, 128, 0)},
+      {9, false, RGB(64, 64, 0)},  {18, false, RGB(128, 0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "distance " << c.distance << (c.lit ? " lit" : " unlit"));
@@ -91,8 +91,8 @@ TEST(SegmentRowTest, NeedlePositionsLandOnSegments) {
     double position;
     std::int32_t index;
   };
-  const Case cases[] = {{-0.5, 0},     {-0.25, 9},   {0.0, 18},   {0.0184, 19},
-                        {0.1074, 22},  {0.25, 27},   {0.5, 36},   {-0.0132, 18}};
+  const Case cases[] = {{-0.5, 0},    {-0.25, 9}, {0.0, 18}, {0.0184, 19},
+                        {0.1074, 22}, {0.25, 27}, {0.5, 36}, {-0.0132, 18}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
     const SegmentSlot slot = row.Index(c.position);

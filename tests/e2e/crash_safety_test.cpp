@@ -110,9 +110,11 @@ StoreReading ReadStore(const std::string& file, const std::string& keyPath,
     r.problem = "the file is empty";
     return r;
   }
-  platform::registry::ParseResult parsed = platform::registry::ParseRegFile(r.text, "HKEY_CURRENT_USER");
+  platform::registry::ParseResult parsed =
+      platform::registry::ParseRegFile(r.text, "HKEY_CURRENT_USER");
   if (!parsed.ok) {
-    r.problem = "the file is damaged at line " + std::to_string(parsed.line) + ": " + parsed.problem;
+    r.problem =
+        "the file is damaged at line " + std::to_string(parsed.line) + ": " + parsed.problem;
     return r;
   }
   r.hive = std::move(parsed.hive);
@@ -215,7 +217,8 @@ class CrashSafety : public ::testing::Test {
     }
     if (QueryDword(kTunerKey, kTrigger) != r.value) return "the registry calls read another value";
     for (const std::string& name : NamesIn(folder)) {
-      if (name.find(".damaged-") != std::string::npos) return "a damaged file was set aside: " + name;
+      if (name.find(".damaged-") != std::string::npos)
+        return "a damaged file was set aside: " + name;
     }
     // The wake-up list names nothing but the tuner, whatever moment it was stopped at.
     bool exists;
@@ -270,10 +273,10 @@ TEST_F(CrashSafety, KillingTheTunerAroundItsWriteNeverLosesTheTrigger) {
       static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(runTime).count());
 
   struct Count {
-    int made = 0;       // runs that ended by our kill
-    int midWrite = 0;   // ... of which left the new file half-made (a temporary beside it)
-    int keptOld = 0;    // ... of which left the old value
-    int finished = 0;   // runs that ended by themselves before the kill
+    int made = 0;      // runs that ended by our kill
+    int midWrite = 0;  // ... of which left the new file half-made (a temporary beside it)
+    int keptOld = 0;   // ... of which left the old value
+    int finished = 0;  // runs that ended by themselves before the kill
   };
   Count counts[3];
   int made = 0;
@@ -291,8 +294,9 @@ TEST_F(CrashSafety, KillingTheTunerAroundItsWriteNeverLosesTheTrigger) {
        ++iteration) {
     const int next = (currentTarget + Uniform(1, kTargetCount - 1)) % kTargetCount;
     const int pick = Uniform(0, 99);
-    const Moment moment =
-        pick < 25 ? Moment::Anywhere : pick < 50 ? Moment::NearTheEnd : Moment::DuringTheWrite;
+    const Moment moment = pick < 25   ? Moment::Anywhere
+                          : pick < 50 ? Moment::NearTheEnd
+                                      : Moment::DuringTheWrite;
     // Spread over the whole run, over its last stretch, or over the couple of
     // milliseconds that writing, flushing and renaming take.
     const int delayUs = moment == Moment::Anywhere     ? Uniform(0, runUs)
@@ -421,8 +425,8 @@ TEST_F(CrashSafety, AWriterKilledMidWriteLeavesOneWholeFile) {
 
   const std::vector<std::string> env =
       EnvironmentWith({"XDG_CONFIG_HOME"}, {"XDG_CONFIG_HOME=" + config});
-  const std::vector<std::string> argv{TW_REGISTRY_WRITER, kKey, kTrigger,
-                                      std::to_string(kFirst), std::to_string(kSecond)};
+  const std::vector<std::string> argv{TW_REGISTRY_WRITER, kKey, kTrigger, std::to_string(kFirst),
+                                      std::to_string(kSecond)};
   const int wanted = EnvInt("TONEWISE_CRASH_WRITER_KILLS", 200);
   std::set<DWORD> seen;
   int midWrite = 0;

@@ -24,8 +24,8 @@
 
 #include "event_wait.h"
 #include "folder_watch.h"
-#include "test_wave.h"
 #include "private_home.h"
+#include "test_wave.h"
 #include "tuner_screen.h"
 
 extern char** environ;
@@ -116,7 +116,8 @@ class TunerBinary : public ::testing::Test {
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+      return -1;
     started.push_back(pid);
     return pid;
   }
@@ -139,8 +140,7 @@ class TunerBinary : public ::testing::Test {
   // Waits until the picture `name` is there, or the program `pid` has ended without it.
   bool WaitForShot(FolderWatch& watch, const std::string& name, pid_t pid) {
     const ProcessEnd end(pid);
-    return watch.WaitUntil([&] { return fs::exists(Shot(name)); }, Clock::now() + kLimit,
-                           end.Fd());
+    return watch.WaitUntil([&] { return fs::exists(Shot(name)); }, Clock::now() + kLimit, end.Fd());
   }
   // The folder the pictures go to, watched from before the program that takes them starts.
   std::unique_ptr<FolderWatch> WatchShots() {
@@ -162,17 +162,20 @@ class TunerBinary : public ::testing::Test {
 
   // Runs the tuner until its screen shows what `enough` asks of the pictures so far: after
   // `prefix`, the script takes a picture each time the screen changes (or once a second
-  // while it stays as it is) and then waits for this test to have read it; once `enough` holds, the test closes the tuner as the
-  // desktop's close would (SIGTERM). The pictures are read as the tuner writes them (each
-  // appears whole under its name). Returns what was read, in order; the exit code in `exit`.
-  std::vector<TunerReading> WatchUntil(const std::string& audio, const std::string& prefix,
-                                       const std::function<bool(const std::vector<TunerReading>&)>& enough,
-                                       std::optional<int>& exit) {
+  // while it stays as it is) and then waits for this test to have read it; once `enough` holds, the
+  // test closes the tuner as the desktop's close would (SIGTERM). The pictures are read as the
+  // tuner writes them (each appears whole under its name). Returns what was read, in order; the
+  // exit code in `exit`.
+  std::vector<TunerReading> WatchUntil(
+      const std::string& audio, const std::string& prefix,
+      const std::function<bool(const std::vector<TunerReading>&)>& enough,
+      std::optional<int>& exit) {
     constexpr int kPictures = 400;  // far more than any case needs: each is a change of screen
     std::string script = prefix;
     for (int i = 0; i < kPictures; ++i) {
       script += "until 1000 changed\n" + ShotCommand("watch-" + std::to_string(i)) +
-                "until 60000 file " + (home->Root() / ("read-" + std::to_string(i))).string() + "\n";
+                "until 60000 file " + (home->Root() / ("read-" + std::to_string(i))).string() +
+                "\n";
     }
     script += "close\n";
     std::vector<TunerReading> seen;
@@ -235,7 +238,8 @@ std::string Dword(int value) {
 TEST_F(TunerBinary, StartsMeasuringAndShowsAVibratoAAsA4) {
   ASSERT_TRUE(test_wave::WriteTone(home->Root() / "a440.wav", 20, 440.0, 4.0, 100));
   std::string script;
-  for (int i = 0; i < 40; ++i) script += "wait 50\n" + ShotCommand("start-" + std::to_string(100 + i));
+  for (int i = 0; i < 40; ++i)
+    script += "wait 50\n" + ShotCommand("start-" + std::to_string(100 + i));
   script += kUntilMeasuring;
   // Measuring, the display settles on the tone: A4, its needle at the middle.
   std::optional<int> exit;
@@ -395,8 +399,8 @@ TEST_F(TunerBinary, HelpKeyStartsOneViewerPerPress) {
 
 TEST_F(TunerBinary, SecondStartExitsAndTheWakeUpEventSwitchesTheRunningTunerOff) {
   // Switched off, the On button (1001) is offered again.
-  const std::string script = kUntilMeasuring + ShotCommand("running") + "until 120000 item 1001 On\n" +
-                             ShotCommand("woken") + "close\n";
+  const std::string script = kUntilMeasuring + ShotCommand("running") +
+                             "until 120000 item 1001 On\n" + ShotCommand("woken") + "close\n";
   const auto shots = WatchShots();
   const pid_t first = LaunchTuner("tone:440", script);
   ASSERT_GT(first, 0);

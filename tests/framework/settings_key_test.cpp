@@ -28,8 +28,8 @@ class SettingsKeyTest : public ::testing::Test {
   static void Store(const WCHAR* path, const WCHAR* name, DWORD type, const void* data,
                     DWORD size) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueEx(key, name, 0, type, static_cast<const BYTE*>(data), size),
               ERROR_SUCCESS);
@@ -105,9 +105,9 @@ TEST_F(SettingsKeyTest, QueryDwordReportsTheRegistryErrorOrTheWrongType) {
     const WCHAR* name;
     LONG result;
   };
-  for (const Case& c : {Case{u"Long", ERROR_MORE_DATA}, Case{u"Short", ERROR_SETTINGS_WRONG_TYPE},
-                        Case{u"Raw", ERROR_SETTINGS_WRONG_TYPE},
-                        Case{u"Missing", ERROR_FILE_NOT_FOUND}}) {
+  for (const Case& c :
+       {Case{u"Long", ERROR_MORE_DATA}, Case{u"Short", ERROR_SETTINGS_WRONG_TYPE},
+        Case{u"Raw", ERROR_SETTINGS_WRONG_TYPE}, Case{u"Missing", ERROR_FILE_NOT_FOUND}}) {
     SCOPED_TRACE(platform::Utf8FromUtf16(c.name));
     DWORD value = 77;
     EXPECT_EQ(settings.QueryDword(c.name, &value), c.result);

@@ -52,7 +52,8 @@ class TimerTest : public ::testing::Test {
   static Fired Take() {
     Fired out;
     MSG m;
-    while (PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) out.emplace_back(m.hwnd, m.wParam);
+    while (PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))
+      out.emplace_back(m.hwnd, m.wParam);
     return out;
   }
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_check.h"
 #include "app/reading_path.h"
+#include "fuzz_check.h"
 #include "host/audio_source.h"
 #include "sound_stream.h"
 

@@ -26,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(tracker.Reset(kTrackerLength));
       continue;
     }
-    const std::uint32_t raw = (std::uint32_t{data[i]} << 16) | (std::uint32_t{data[i + 1]} << 8) |
-                              data[i + 2];
-    const auto millihertz =
-        static_cast<std::uint32_t>(kLowestMillihertz + raw % (kHighestMillihertz - kLowestMillihertz + 1));
+    const std::uint32_t raw =
+        (std::uint32_t{data[i]} << 16) | (std::uint32_t{data[i + 1]} << 8) | data[i + 2];
+    const auto millihertz = static_cast<std::uint32_t>(
+        kLowestMillihertz + raw % (kHighestMillihertz - kLowestMillihertz + 1));
     const double shown = tracker.Add(static_cast<double>(millihertz) * 0.001);
 
     FUZZ_CHECK(std::isfinite(shown));

@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A pitch is a refined peak strictly inside the band, never more than a bin outside
   // the bins it was chosen from.
-  const double binHz = SpectrumAnalyser::kCaptureRate / analyser.Decimation() /
-                       SpectrumAnalyser::kTransformSize;
+  const double binHz =
+      SpectrumAnalyser::kCaptureRate / analyser.Decimation() / SpectrumAnalyser::kTransformSize;
   FUZZ_CHECK(f >= analyser.BandLow() * binHz);
   FUZZ_CHECK(f <= (analyser.BandHigh() - 1) * binHz);
   // The capture thread posts it as whole millihertz; that must survive the conversion.

@@ -21,7 +21,8 @@ namespace {
 constexpr const char* kManagerKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
 constexpr const char* kNoManager =
-    "Setup: error: You must install Windows CE Services and Active Sync (Version 3.5) to complete the "
+    "Setup: error: You must install Windows CE Services and Active Sync (Version 3.5) to complete "
+    "the "
     "installation.\n";
 
 class LauncherTest : public testing::Test {

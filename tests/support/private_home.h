@@ -161,7 +161,6 @@ class PrivateHome {
     return text.str();
   }
 
-
   TempFolder folder_;
   bool valid_ = false;
   std::vector<std::unique_ptr<ScopedVariable>> used_;

@@ -10,7 +10,8 @@
 namespace test_wave {
 
 // `samples` as they stand.
-inline bool WriteSamples(const std::filesystem::path& path, const std::vector<unsigned char>& samples) {
+inline bool WriteSamples(const std::filesystem::path& path,
+                         const std::vector<unsigned char>& samples) {
   const auto count = static_cast<std::uint32_t>(samples.size());
   std::ofstream out(path, std::ios::binary);
   auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };

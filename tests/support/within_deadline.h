@@ -3,13 +3,13 @@
 // thread of its own, and the test waits for it up to a generous deadline instead of
 // hanging with it. If the deadline passes, `unblock` frees whatever the call waits on so
 // the thread can still be joined, and the result is false.
-#include <chrono>
 #include <fcntl.h>
+#include <unistd.h>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace within_deadline {
 

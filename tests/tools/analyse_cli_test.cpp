@@ -190,9 +190,12 @@ TEST_F(AnalyseCli, MessagesNameTheLimitOrWhatIsThere) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const fs::path oneSample = Wav("one.wav", {128});  // too short before it is silent
   const std::pair<std::string, std::string> cases[] = {
-      {oneSample.string(), oneSample.string() + ": shorter than a quarter second, nothing to analyse"},
-      {"--seconds 1e6 demo", "--seconds 1e6: not a number of seconds above 0 and at most 86400 (a day)"},
-      {"--seconds 0 demo", "--seconds 0: not a number of seconds above 0 and at most 86400 (a day)"},
+      {oneSample.string(),
+       oneSample.string() + ": shorter than a quarter second, nothing to analyse"},
+      {"--seconds 1e6 demo",
+       "--seconds 1e6: not a number of seconds above 0 and at most 86400 (a day)"},
+      {"--seconds 0 demo",
+       "--seconds 0: not a number of seconds above 0 and at most 86400 (a day)"},
       {pipe.string(), pipe.string() + ": is a named pipe, not a sound file"},
       {dir.string(), dir.string() + ": is a directory, not a sound file"},
   };
@@ -276,23 +279,28 @@ TEST_F(AnalyseCli, TextSaysWhyNothingIsShown) {
   std::vector<std::uint8_t> sound(4000, 128);
   sound[1000] = 255;
   for (int n = 0; n < 4000; ++n) {
-    sound.push_back(static_cast<std::uint8_t>(std::lround(128 + 60 * std::sin(2 * M_PI * 196.0 * n / 8000.0))));
+    sound.push_back(
+        static_cast<std::uint8_t>(std::lround(128 + 60 * std::sin(2 * M_PI * 196.0 * n / 8000.0))));
   }
   const fs::path file = Wav("late.wav", sound);
   const struct {
     std::string args;
     std::vector<std::string> says;  // what each quarter second's line says
   } cases[] = {
-      {file.string(), {"--    (no peak)", "--    (below the trigger)", "--    (settling)", "  G3  "}},
+      {file.string(),
+       {"--    (no peak)", "--    (below the trigger)", "--    (settling)", "  G3  "}},
       {"--trigger 100 " + file.string(),
-       {"--    (no peak)", "--    (below the trigger)", "--    (below the trigger)", "--    (below the trigger)"}},
+       {"--    (no peak)", "--    (below the trigger)", "--    (below the trigger)",
+        "--    (below the trigger)"}},
       // A plucked E4 dying away: its third harmonic outlasts it, yet it is still a note in the
       // band, only too weak.
       {kCorpus + "nylon_guitar_E4_+30c.wav",
-       {"(settling)", "  E4  ", "  E4  ", "  E4  ", "(below the trigger)", "(settling)", "(below the trigger)",
-        "(below the trigger)"}},
-      {"--seconds 0.5 tone:700", {"--    (out of the 60 to 600 Hz band)", "--    (out of the 60 to 600 Hz band)"}},
-      {"--seconds 0.5 tone:50", {"--    (out of the 60 to 600 Hz band)", "--    (out of the 60 to 600 Hz band)"}},
+       {"(settling)", "  E4  ", "  E4  ", "  E4  ", "(below the trigger)", "(settling)",
+        "(below the trigger)", "(below the trigger)"}},
+      {"--seconds 0.5 tone:700",
+       {"--    (out of the 60 to 600 Hz band)", "--    (out of the 60 to 600 Hz band)"}},
+      {"--seconds 0.5 tone:50",
+       {"--    (out of the 60 to 600 Hz band)", "--    (out of the 60 to 600 Hz band)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -301,11 +309,13 @@ TEST_F(AnalyseCli, TextSaysWhyNothingIsShown) {
     std::vector<std::string> lines;
     std::stringstream in(r.out);
     // The two header lines first; the summary after the quarter seconds is another test's.
-    for (std::string line; std::getline(in, line) && !line.empty() && line.rfind("summary", 0) != 0;) {
+    for (std::string line;
+         std::getline(in, line) && !line.empty() && line.rfind("summary", 0) != 0;) {
       lines.push_back(line);
     }
     ASSERT_EQ(lines.size(), 2 + c.says.size()) << r.out;
-    EXPECT_NE(lines[0].find("level and meter on the same 0 to 100 scale"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("level and meter on the same 0 to 100 scale"), std::string::npos)
+        << lines[0];
     for (std::size_t i = 0; i < c.says.size(); ++i) {
       EXPECT_NE(lines[2 + i].find(c.says[i]), std::string::npos) << lines[2 + i];
     }

@@ -59,7 +59,8 @@ class Picture {
     const auto* row = cairo_image_surface_get_data(surface.get()) +
                       static_cast<int>(y) * cairo_image_surface_get_stride(surface.get());
     const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[static_cast<int>(x)];
-    return {static_cast<int>(p >> 16 & 255), static_cast<int>(p >> 8 & 255), static_cast<int>(p & 255)};
+    return {static_cast<int>(p >> 16 & 255), static_cast<int>(p >> 8 & 255),
+            static_cast<int>(p & 255)};
   }
   // The middle row of the point-coloured pixels in column x of the plot, or NaN.
   double PointRow(double x) const {
@@ -104,33 +105,37 @@ SvgPoints ReadSvg(const std::string& text) {
   SvgPoints out;
   XML_Parser parser = XML_ParserCreate(nullptr);
   XML_SetUserData(parser, &out);
-  XML_SetStartElementHandler(parser, [](void* data, const XML_Char* name, const XML_Char** attributes) {
-    auto* svg = static_cast<SvgPoints*>(data);
-    if (svg->root.empty()) svg->root = name;
-    if (std::string(name) != "path") return;
-    std::string style, d;
-    for (int i = 0; attributes[i] != nullptr; i += 2) {
-      if (std::string(attributes[i]) == "style") style = attributes[i + 1];
-      if (std::string(attributes[i]) == "d") d = attributes[i + 1];
-    }
-    // A point is a filled closed curve a few units across.
-    if (style.find("fill:rgb(") == std::string::npos || d.find('C') == std::string::npos) return;
-    std::vector<double> numbers;
-    std::stringstream in(d);
-    std::string word;
-    while (in >> word) {
-      if (std::isalpha(static_cast<unsigned char>(word[0])) == 0) numbers.push_back(std::atof(word.c_str()));
-    }
-    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
-    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
-      x0 = std::min(x0, numbers[i]);
-      x1 = std::max(x1, numbers[i]);
-      y0 = std::min(y0, numbers[i + 1]);
-      y1 = std::max(y1, numbers[i + 1]);
-    }
-    if (x1 - x0 < 10 && y1 - y0 < 10) svg->points.push_back({(x0 + x1) / 2, (y0 + y1) / 2});
-  });
-  out.wellFormed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+  XML_SetStartElementHandler(
+      parser, [](void* data, const XML_Char* name, const XML_Char** attributes) {
+        auto* svg = static_cast<SvgPoints*>(data);
+        if (svg->root.empty()) svg->root = name;
+        if (std::string(name) != "path") return;
+        std::string style, d;
+        for (int i = 0; attributes[i] != nullptr; i += 2) {
+          if (std::string(attributes[i]) == "style") style = attributes[i + 1];
+          if (std::string(attributes[i]) == "d") d = attributes[i + 1];
+        }
+        // A point is a filled closed curve a few units across.
+        if (style.find("fill:rgb(") == std::string::npos || d.find('C') == std::string::npos)
+          return;
+        std::vector<double> numbers;
+        std::stringstream in(d);
+        std::string word;
+        while (in >> word) {
+          if (std::isalpha(static_cast<unsigned char>(word[0])) == 0)
+            numbers.push_back(std::atof(word.c_str()));
+        }
+        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+        for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
+          x0 = std::min(x0, numbers[i]);
+          x1 = std::max(x1, numbers[i]);
+          y0 = std::min(y0, numbers[i + 1]);
+          y1 = std::max(y1, numbers[i + 1]);
+        }
+        if (x1 - x0 < 10 && y1 - y0 < 10) svg->points.push_back({(x0 + x1) / 2, (y0 + y1) / 2});
+      });
+  out.wellFormed =
+      XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
   XML_ParserFree(parser);
   return out;
 }
@@ -235,8 +240,10 @@ TEST_F(Intonation, PngOfAKnownPassageShowsPointsBandAndNames) {
   for (double t : {3.375, 3.625}) {
     const double x = XOf(t, kDuration);
     EXPECT_TRUE(std::isnan(picture.PointRow(x))) << t;
-    for (double cents : {4.5, 2.5, -2.5, -4.5}) EXPECT_TRUE(picture.At(x, YOf(cents)).Band()) << cents;
-    for (double cents : {5.5, 8.0, -5.5, -8.0}) EXPECT_TRUE(picture.At(x, YOf(cents)).White()) << cents;
+    for (double cents : {4.5, 2.5, -2.5, -4.5})
+      EXPECT_TRUE(picture.At(x, YOf(cents)).Band()) << cents;
+    for (double cents : {5.5, 8.0, -5.5, -8.0})
+      EXPECT_TRUE(picture.At(x, YOf(cents)).White()) << cents;
   }
 
   // Each note's name stands above where it is first shown (its first quarter second or
@@ -244,7 +251,8 @@ TEST_F(Intonation, PngOfAKnownPassageShowsPointsBandAndNames) {
   const double top = Chart::kNoteStripTop, bottom = Chart::kNoteStripBottom;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const Span& s = spans[i];
-    const double next = i + 1 < spans.size() ? XOf(spans[i + 1].from, kDuration) : Chart::kPlotRight;
+    const double next =
+        i + 1 < spans.size() ? XOf(spans[i + 1].from, kDuration) : Chart::kPlotRight;
     const double name = picture.FirstDark(XOf(s.from, kDuration) - 4, next - 4, top, bottom);
     EXPECT_GE(name, XOf(s.from, kDuration)) << s.note;
     EXPECT_LE(name, XOf(s.from + 0.5, kDuration) + 3) << s.note;
@@ -262,11 +270,13 @@ TEST_F(Intonation, SvgParsesWithAPointForEachShownQuarterSecond) {
 
   std::size_t inPlot = 0;
   for (const auto& p : svg.points) {
-    if (p.x < Chart::kPlotLeft || p.x > Chart::kPlotRight || p.y < Chart::kPlotTop || p.y > Chart::kPlotBottom) {
+    if (p.x < Chart::kPlotLeft || p.x > Chart::kPlotRight || p.y < Chart::kPlotTop ||
+        p.y > Chart::kPlotBottom) {
       continue;
     }
     ++inPlot;
-    EXPECT_FALSE(p.x > XOf(3, kDuration) && p.x < XOf(4, kDuration)) << "a point in the silence at " << p.x;
+    EXPECT_FALSE(p.x > XOf(3, kDuration) && p.x < XOf(4, kDuration))
+        << "a point in the silence at " << p.x;
   }
   EXPECT_LE(inPlot, 36u) << "at most one point a quarter second";
   ForEachSteadyQuarter([&](const Span& s, double middle) {
@@ -348,7 +358,8 @@ TEST_F(Intonation, AChartThatCannotBeWrittenIsRefusedAtOnce) {
     const Run run = Analyse("--plot " + file + " tone:440");
     EXPECT_EQ(run.status, 2) << file;
     EXPECT_TRUE(run.out.empty()) << file;
-    EXPECT_NE(run.err.find("tonewise-analyse: --plot " + file + ": "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("tonewise-analyse: --plot " + file + ": "), std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
   }
   const Run missing = Analyse("--plot");
@@ -376,8 +387,9 @@ TEST_F(Intonation, LongRecordingIsAggregatedIntoBoundedColumns) {
   // quarter second nothing is shown.
   const std::uint64_t quarters = 80000;
   for (std::uint64_t q = 0; q < quarters; ++q) {
-    chart.Add(q % 8 == 7 ? Unshown(q * 0.25)
-                         : q < quarters / 2 ? Shown(69, "A4", 2.0, q * 0.25) : Shown(72, "C5", -25.0, q * 0.25));
+    chart.Add(q % 8 == 7         ? Unshown(q * 0.25)
+              : q < quarters / 2 ? Shown(69, "A4", 2.0, q * 0.25)
+                                 : Shown(72, "C5", -25.0, q * 0.25));
   }
   EXPECT_LE(chart.ColumnsInUse(), Chart::kColumns);
   EXPECT_GT(chart.ColumnsInUse(), Chart::kColumns / 2);
@@ -444,8 +456,8 @@ TEST(IntonationSummary, MedianQuartilesAndTimeOfEachNoteInPitchOrder) {
     double seconds, median, lower, upper, inTune;
   };
   const Expected expected[] = {
-      {"E2", 0.25, -5.0, -5.0, -5.0, 1.0},   {"B3", 0.25, 6.0, 6.0, 6.0, 0.0},
-      {"A4", 1.25, 0.0, -1.0, 2.0, 0.8},     {"A#4", 0.25, -48.0, -48.0, -48.0, 0.0},
+      {"E2", 0.25, -5.0, -5.0, -5.0, 1.0}, {"B3", 0.25, 6.0, 6.0, 6.0, 0.0},
+      {"A4", 1.25, 0.0, -1.0, 2.0, 0.8},   {"A#4", 0.25, -48.0, -48.0, -48.0, 0.0},
       {"C#5", 1.0, 2.5, 1.75, 3.25, 1.0},
   };
   const auto lines = summary.Lines();

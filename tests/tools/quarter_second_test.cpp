@@ -28,7 +28,8 @@ TEST(QuarterSecond, SaysWhyAQuarterSecondIsNotShown) {
   click[1000] = 255;
   std::vector<std::uint8_t> hiss(2000);
   std::uint32_t seed = 1;
-  for (std::uint8_t& b : hiss) b = static_cast<std::uint8_t>(126 + ((seed = seed * 1664525u + 1013904223u) >> 30));
+  for (std::uint8_t& b : hiss)
+    b = static_cast<std::uint8_t>(126 + ((seed = seed * 1664525u + 1013904223u) >> 30));
   const struct Case {
     const char* what;
     int trigger;
@@ -38,7 +39,8 @@ TEST(QuarterSecond, SaysWhyAQuarterSecondIsNotShown) {
       {"a loud G3 twice", 30, Sine(196.0, 60.0), Sine(196.0, 60.0), Showing::kShown},
       {"a loud G3 after a click: nothing to compare with", 30, click, Sine(196.0, 60.0),
        Showing::kSettling},
-      {"a G3 under a high trigger", 90, Sine(196.0, 60.0), Sine(196.0, 60.0), Showing::kBelowTrigger},
+      {"a G3 under a high trigger", 90, Sine(196.0, 60.0), Sine(196.0, 60.0),
+       Showing::kBelowTrigger},
       {"silence, which the analysis hears as a weak low peak", 30, silence, silence,
        Showing::kBelowTrigger},
       {"quiet hiss", 30, hiss, hiss, Showing::kBelowTrigger},
@@ -90,8 +92,10 @@ TEST(QuarterSecond, PostedReadingsPassTheScreensGates) {
   ASSERT_TRUE(path.Start());
   EXPECT_EQ(path.Receive(59999, 90, 0.0).shown.showing, Showing::kOutOfBand);
   EXPECT_EQ(path.Receive(600001, 90, 0.0).shown.showing, Showing::kOutOfBand);
-  EXPECT_EQ(path.Receive(440000, 50, 0.0).shown.showing, Showing::kBelowTrigger);  // 30: not above 30
-  EXPECT_EQ(path.Receive(600000, 90, 0.0).shown.showing, Showing::kSettling);       // the band's top is in
+  EXPECT_EQ(path.Receive(440000, 50, 0.0).shown.showing,
+            Showing::kBelowTrigger);  // 30: not above 30
+  EXPECT_EQ(path.Receive(600000, 90, 0.0).shown.showing,
+            Showing::kSettling);  // the band's top is in
   const QuarterSecond q = path.Receive(600000, 90, 0.25);
   ASSERT_TRUE(q.shown.Shown());
   EXPECT_EQ(q.shown.hz, 600.0);

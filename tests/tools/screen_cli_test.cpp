@@ -70,8 +70,8 @@ TEST(ScreenCli, RefusesAHugePictureAndAPipeWithoutReadingThem) {
     SCOPED_TRACE(name);
     const fs::path err = dir / "stderr";
     // Run with a generous limit: a tool that hung on the pipe fails with status 124.
-    const std::string command = "timeout 120 " + std::string(TONEWISE_SCREEN_TOOL) +
-                                " " + (dir / name).string() + " >/dev/null 2>" + err.string();
+    const std::string command = "timeout 120 " + std::string(TONEWISE_SCREEN_TOOL) + " " +
+                                (dir / name).string() + " >/dev/null 2>" + err.string();
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_NE(WEXITSTATUS(raw), 0);

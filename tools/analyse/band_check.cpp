@@ -36,7 +36,8 @@ bool BandCheck::PitchOutsideBand(const std::uint8_t* samples, std::int32_t count
   if (static_cast<std::int32_t>(window.size()) != n) {
     // Hann: the ends of the quarter second would otherwise spread every tone over the band.
     window.resize(static_cast<std::size_t>(n));
-    for (std::int32_t k = 0; k < n; ++k) window[k] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * k / (n - 1));
+    for (std::int32_t k = 0; k < n; ++k)
+      window[k] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * k / (n - 1));
   }
   double mean = 0.0;
   for (std::int32_t k = 0; k < n; ++k) mean += samples[k];
@@ -45,7 +46,8 @@ bool BandCheck::PitchOutsideBand(const std::uint8_t* samples, std::int32_t count
   Complex* work = transform.Work();
   const std::int32_t* reversed = transform.BitReverse();
   std::fill(work, work + kSize, Complex{0.0, 0.0});
-  for (std::int32_t k = 0; k < n; ++k) work[reversed[k]] = Complex{(samples[k] - mean) * window[k], 0.0};
+  for (std::int32_t k = 0; k < n; ++k)
+    work[reversed[k]] = Complex{(samples[k] - mean) * window[k], 0.0};
   transform.Transform();
 
   double total = 0.0;
@@ -61,15 +63,16 @@ bool BandCheck::PitchOutsideBand(const std::uint8_t* samples, std::int32_t count
   if (lobe < kPitchShare * total || (hz >= kLowestHz && hz <= kHighestHz)) return false;
   for (std::int32_t overtone = 2; strongest / overtone * kBinHz >= kLowestHz; ++overtone) {
     const std::int32_t fundamental = (strongest + overtone / 2) / overtone;
-    if (fundamental * kBinHz <= kHighestHz && LobePower(fundamental) >= kFundamentalShare * lobe) return false;
+    if (fundamental * kBinHz <= kHighestHz && LobePower(fundamental) >= kFundamentalShare * lobe)
+      return false;
   }
   return true;
 }
 
 double BandCheck::LobePower(std::int32_t bin) const {
   double sum = 0.0;
-  for (std::int32_t k = std::max(kFirstBin, bin - kLobeHalfWidth); k <= std::min(kSize / 2, bin + kLobeHalfWidth);
-       ++k) {
+  for (std::int32_t k = std::max(kFirstBin, bin - kLobeHalfWidth);
+       k <= std::min(kSize / 2, bin + kLobeHalfWidth); ++k) {
     sum += power[k];
   }
   return sum;

@@ -54,8 +54,8 @@ double Y(double cents) {
 
 // The smallest step from a list people count in that leaves at most ten ticks.
 double TimeStep(double seconds) {
-  static const double kSteps[] = {0.25, 0.5,  1,    2,    5,     10,    15,    30,    60,    120,
-                                  300,  600,  900,  1800, 3600,  7200,  10800, 21600, 43200, 86400};
+  static const double kSteps[] = {0.25, 0.5, 1,   2,    5,    10,   15,    30,    60,    120,
+                                  300,  600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
   for (double step : kSteps) {
     if (seconds / step <= 10.0) return step;
   }
@@ -126,7 +126,8 @@ bool IntonationChart::Writable(const std::string& name) {
 
 bool IntonationChart::Open(const std::string& name, std::string& error) {
   if (!Writable(name)) {
-    error = "--plot " + name + ": a chart is a PNG or SVG picture; end the file name in .png or .svg";
+    error =
+        "--plot " + name + ": a chart is a PNG or SVG picture; end the file name in .png or .svg";
     return false;
   }
   std::error_code ec;
@@ -227,7 +228,8 @@ void IntonationChart::DrawDensity(cairo_t* cr) const {
     std::uint32_t fullest = 0;
     // The columns whose middle falls in this pixel column.
     for (; next < used; ++next) {
-      const double middle = X((static_cast<double>(next) + 0.5) * quartersPerColumn * kReadingSeconds);
+      const double middle =
+          X((static_cast<double>(next) + 0.5) * quartersPerColumn * kReadingSeconds);
       if (middle >= kPlotLeft + px + 1 && px + 1 < width) break;
       for (int k = 0; k < kBins; ++k) sums[k] += columns[next].bins[k];
     }
@@ -237,7 +239,9 @@ void IntonationChart::DrawDensity(cairo_t* cr) const {
       const double alpha = 0.25 + 0.75 * static_cast<double>(sums[k]) / fullest;
       const Rgb c = ColourOf(k - 50);
       auto* pixel = reinterpret_cast<std::uint32_t*>(data + (kBins - 1 - k) * stride) + px;
-      auto channel = [alpha](double v) { return static_cast<std::uint32_t>(std::lround(v * alpha * 255)); };
+      auto channel = [alpha](double v) {
+        return static_cast<std::uint32_t>(std::lround(v * alpha * 255));
+      };
       *pixel = channel(1.0) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
     }
   }
@@ -350,14 +354,16 @@ void IntonationChart::Draw(cairo_t* cr, const std::string& title) const {
   Text(cr, "cents from the note", 0, 0, 13, 0.5);
   cairo_restore(cr);
   SetColour(cr, grey);
-  Text(cr, "shaded: in tune, within 5 cents either way; points green there, amber just outside, red from 30 cents off",
+  Text(cr,
+       "shaded: in tune, within 5 cents either way; points green there, amber just outside, red "
+       "from 30 cents off",
        kPlotRight, kHeight - 10, 11, 1.0);
 }
 
 bool IntonationChart::Finish(const std::string& title, std::string& error) {
   const fs::path target(path);
-  const fs::path temporary =
-      target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(::getpid()));
+  const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".part-" +
+                                                     std::to_string(::getpid()));
   Sink sink{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)};
   if (sink.fd < 0) {
     error = "cannot write the chart " + path + ": " + std::strerror(errno);
@@ -384,7 +390,8 @@ bool IntonationChart::Finish(const std::string& title, std::string& error) {
   FcFini();
 
   const bool closed = ::close(sink.fd) == 0;
-  if (status != CAIRO_STATUS_SUCCESS || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (status != CAIRO_STATUS_SUCCESS || !closed ||
+      ::rename(temporary.c_str(), target.c_str()) != 0) {
     const int cause = sink.error != 0 ? sink.error : errno;
     error = "cannot write the chart " + path + ": " +
             (status != CAIRO_STATUS_SUCCESS && sink.error == 0 ? cairo_status_to_string(status)

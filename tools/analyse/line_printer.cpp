@@ -40,12 +40,14 @@ void LinePrinter::Header() {
   if (headed) return;
   headed = true;
   if (csv) {
-    std::printf("time_s,frequency_hz,level,meter,accepted,tracked_hz,note,cents,meter_level,not_shown\n");
+    std::printf(
+        "time_s,frequency_hz,level,meter,accepted,tracked_hz,note,cents,meter_level,not_shown\n");
     return;
   }
-  std::printf("%s, trigger %d (level and meter on the same 0 to 100 scale; a reading is shown "
-              "when its level is above the trigger)\n",
-              what.c_str(), trigger);
+  std::printf(
+      "%s, trigger %d (level and meter on the same 0 to 100 scale; a reading is shown "
+      "when its level is above the trigger)\n",
+      what.c_str(), trigger);
   std::printf("%6s  %11s  %5s  %-12s  %-4s  %6s  %10s\n", "time s", "heard Hz", "level", "meter",
               "note", "cents", "shown Hz");
 }
@@ -54,8 +56,8 @@ void LinePrinter::Line(const QuarterSecond& q) {
   Header();
   const ShownReading& s = q.shown;
   if (csv) {
-    std::printf("%.2f,%.4f,%d,%d,%d,%.4f,%s,", s.time, q.heardHz, q.level, q.meter, q.accepted ? 1 : 0,
-                s.hz, s.name.c_str());
+    std::printf("%.2f,%.4f,%d,%d,%d,%.4f,%s,", s.time, q.heardHz, q.level, q.meter,
+                q.accepted ? 1 : 0, s.hz, s.name.c_str());
     if (s.Shown()) std::printf("%.1f", s.cents);
     std::printf(",%d,%s\n", q.meterLevel, WhyNotShown(s.showing).word);
     return;

@@ -67,8 +67,7 @@ constexpr UINT_PTR kTimeLimitTimer = 1;
 
 }  // namespace
 
-int Listen(const ListenOptions& options,
-           const std::function<void(const QuarterSecond&)>& line) {
+int Listen(const ListenOptions& options, const std::function<void(const QuarterSecond&)>& line) {
   WNDCLASS wc{};
   wc.lpfnWndProc = DefWindowProc;
   wc.lpszClassName = u"TwAnalyseListener";
@@ -110,8 +109,8 @@ int Listen(const ListenOptions& options,
       if (msg.wParam == kStatusOn) recording = true;
     } else if (msg.message == WM_CAPTURE_READING) {
       const double time = (platform::clock::Now() - start) / 1000.0;
-      line(path.Receive(static_cast<std::uint32_t>(msg.wParam), static_cast<std::int32_t>(msg.lParam),
-                        time));
+      line(path.Receive(static_cast<std::uint32_t>(msg.wParam),
+                        static_cast<std::int32_t>(msg.lParam), time));
     } else if (msg.message == WM_CLOSE || msg.message == WM_TIMER) {
       KillTimer(window, kTimeLimitTimer);
       stopping = true;

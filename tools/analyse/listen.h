@@ -13,5 +13,4 @@ struct ListenOptions {
 
 // Status texts go to stderr as they arrive. Returns the exit status: 0 after a stop (Ctrl+C,
 // SIGTERM or the time limit), 2 when the input could not be opened or went away.
-int Listen(const ListenOptions& options,
-           const std::function<void(const QuarterSecond&)>& line);
+int Listen(const ListenOptions& options, const std::function<void(const QuarterSecond&)>& line);

@@ -3,7 +3,9 @@
 #include "analysis/reading.h"
 #include "display/note_arithmetic.h"
 
-bool QuarterSecondPath::Start() { return analyser.Initialise() && band.Start() && screen.SwitchOn(); }
+bool QuarterSecondPath::Start() {
+  return analyser.Initialise() && band.Start() && screen.SwitchOn();
+}
 
 QuarterSecond QuarterSecondPath::Process(const std::uint8_t* buffer, double time) {
   Reading reading;
@@ -25,7 +27,8 @@ QuarterSecond QuarterSecondPath::Process(const std::uint8_t* buffer, double time
   return q;
 }
 
-QuarterSecond QuarterSecondPath::Receive(std::uint32_t millihertz, std::int32_t level, double time) {
+QuarterSecond QuarterSecondPath::Receive(std::uint32_t millihertz, std::int32_t level,
+                                         double time) {
   const reading_path::Step step = screen.Take(millihertz, level);
   QuarterSecond q;
   q.shown.time = time;

@@ -12,12 +12,14 @@
 
 struct QuarterSecond {
   ShownReading shown;
-  bool hasReading = false;       // the capture thread posts a reading for it
-  double heardHz = 0.0;          // the frequency heard, 0 without a reading (unrounded when analysed here)
-  std::int32_t level = 0;        // the analysis's level: how far the peak stands above the spectrum's mean
-  std::int32_t meterLevel = 0;   // that level on the meter's 0 to 100 scale, the one the trigger is on
-  std::int32_t meter = 0;        // where the level meter stands afterwards
-  bool accepted = false;         // passed the trigger and the band and went to the tracker
+  bool hasReading = false;  // the capture thread posts a reading for it
+  double heardHz = 0.0;  // the frequency heard, 0 without a reading (unrounded when analysed here)
+  std::int32_t level =
+      0;  // the analysis's level: how far the peak stands above the spectrum's mean
+  std::int32_t meterLevel =
+      0;                   // that level on the meter's 0 to 100 scale, the one the trigger is on
+  std::int32_t meter = 0;  // where the level meter stands afterwards
+  bool accepted = false;   // passed the trigger and the band and went to the tracker
 };
 
 class QuarterSecondPath {

@@ -103,7 +103,8 @@ bool Installation::Run() {
       return false;
     }
     if (outcome == InstallOutcome::Installed) ++changed;
-    std::printf("%s %s (%zu/%zu)\n", outcome == InstallOutcome::Installed ? "Installed" : "Up to date",
+    std::printf("%s %s (%zu/%zu)\n",
+                outcome == InstallOutcome::Installed ? "Installed" : "Up to date",
                 destination.c_str(), i + 1, total);
     std::fflush(stdout);
   }

@@ -142,8 +142,9 @@ int Install(const Options& options) {
   if (!ReadText(ini, text, error)) return Fail(error);
   appmgr::ParseResult parsed = appmgr::ParseSetupIni(text);
   if (!parsed.ok) {
-    return Fail(parsed.errorLine > 0 ? ini + ":" + std::to_string(parsed.errorLine) + ": " + parsed.error
-                                     : ini + ": " + parsed.error);
+    return Fail(parsed.errorLine > 0
+                    ? ini + ":" + std::to_string(parsed.errorLine) + ": " + parsed.error
+                    : ini + ": " + parsed.error);
   }
   appmgr::Installation installation(std::move(parsed.setup), ini, prefix);
   return installation.Run() ? 0 : 1;

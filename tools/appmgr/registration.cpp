@@ -26,18 +26,21 @@ class OpenKey {
 
 }  // namespace
 
-const char* const kManagerKey = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
+const char* const kManagerKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
 
 bool RegisterManager(const std::string& path, std::string& error) {
   OpenKey opened;
   LONG result = RegCreateKeyEx(HKEY_LOCAL_MACHINE, kManagerKey, 0, static_cast<LPSTR>(nullptr),
                                REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &opened.key, nullptr);
   if (result == ERROR_SUCCESS) {
-    result = RegSetValueEx(opened.key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                           static_cast<DWORD>(path.size() + 1));
+    result =
+        RegSetValueEx(opened.key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                      static_cast<DWORD>(path.size() + 1));
   }
   if (result != ERROR_SUCCESS) {
-    error = "cannot write HKEY_LOCAL_MACHINE\\" + std::string(kManagerKey) + ": " + SystemText(result);
+    error =
+        "cannot write HKEY_LOCAL_MACHINE\\" + std::string(kManagerKey) + ": " + SystemText(result);
     return false;
   }
   return true;

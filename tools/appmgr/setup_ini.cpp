@@ -58,7 +58,8 @@ class Parser {
       } else if (name == "files") {
         section = Section::Files;
       } else {
-        return Fail(number, "unknown section [" + std::string(Trim(line.substr(1, line.size() - 2))) +
+        return Fail(number, "unknown section [" +
+                                std::string(Trim(line.substr(1, line.size() - 2))) +
                                 "] (expected [Application] or [Files])");
       }
       return true;
@@ -82,11 +83,12 @@ class Parser {
 
   bool Property(std::string_view key, std::string_view value, int number) {
     const std::string name = Lower(key);
-    std::string* field = name == "name" ? &result.setup.name
+    std::string* field = name == "name"      ? &result.setup.name
                          : name == "version" ? &result.setup.version
                                              : nullptr;
     if (field == nullptr) {
-      return Fail(number, "unknown property \"" + std::string(key) + "\" (expected Name or Version)");
+      return Fail(number,
+                  "unknown property \"" + std::string(key) + "\" (expected Name or Version)");
     }
     if (value.empty()) return Fail(number, std::string(key) + " is empty");
     if (!field->empty()) return Fail(number, std::string(key) + " is given twice");
@@ -113,10 +115,14 @@ class Parser {
   }
 
   ParseResult Finish() {
-    if (result.setup.name.empty()) Fail(0, "[Application] has no Name");
-    else if (result.setup.version.empty()) Fail(0, "[Application] has no Version");
-    else if (result.setup.files.empty()) Fail(0, "[Files] names no file to install");
-    else result.ok = true;
+    if (result.setup.name.empty())
+      Fail(0, "[Application] has no Name");
+    else if (result.setup.version.empty())
+      Fail(0, "[Application] has no Version");
+    else if (result.setup.files.empty())
+      Fail(0, "[Files] names no file to install");
+    else
+      result.ok = true;
     return std::move(result);
   }
 

@@ -203,7 +203,8 @@ class Parser {
     Picture cell(cellWidth, out.bitmap.height);
     if (!Rows(cell)) return false;
     for (int y = 0; y < cell.height; ++y) {
-      for (int x = 0; x < cellWidth; ++x) out.bitmap.At(cellsDrawn * cellWidth + x, y) = cell.At(x, y);
+      for (int x = 0; x < cellWidth; ++x)
+        out.bitmap.At(cellsDrawn * cellWidth + x, y) = cell.At(x, y);
     }
     ++cellsDrawn;
     return true;
@@ -216,8 +217,9 @@ class Parser {
       return Fail("image needs its size, a whole number from 1 to " + std::to_string(kLargestIcon));
     }
     for (const Picture& earlier : out.icons) {
-      if (earlier.width == *n) return Fail("a " + std::to_string(*n) + " x " + std::to_string(*n) +
-                                           " image is drawn twice");
+      if (earlier.width == *n)
+        return Fail("a " + std::to_string(*n) + " x " + std::to_string(*n) +
+                    " image is drawn twice");
     }
     Picture image(*n, *n);
     if (!Rows(image)) return false;
@@ -242,7 +244,8 @@ class Parser {
       for (int x = 0; x < picture.width; ++x) {
         const unsigned char c = static_cast<unsigned char>(row[static_cast<std::size_t>(x)]);
         if (!defined[c]) {
-          return Fail("column " + std::to_string(x + 1) + ": '" + std::string(1, row[static_cast<std::size_t>(x)]) +
+          return Fail("column " + std::to_string(x + 1) + ": '" +
+                      std::string(1, row[static_cast<std::size_t>(x)]) +
                       "' is not a colour of this source");
         }
         picture.At(x, y) = palette[c];

@@ -30,7 +30,7 @@ enum class ArtFormat { kBitmap4, kBitmap24, kIcon };
 struct ArtSource {
   ArtFormat format = ArtFormat::kBitmap4;
   int cells = 1;
-  Picture bitmap;                 // bitmaps: the whole strip, cells already side by side
+  Picture bitmap;  // bitmaps: the whole strip, cells already side by side
   bool hasTransparent = false;
   std::uint32_t transparent = 0;  // RGB of the masked colour
   std::vector<Picture> icons;     // icons: the images in the order drawn

@@ -11,7 +11,7 @@ namespace art {
 
 struct SheetItem {
   Picture picture;
-  bool hasKey = false;     // pixels of this RGB are shown as transparent
+  bool hasKey = false;  // pixels of this RGB are shown as transparent
   std::uint32_t key = 0;
 };
 

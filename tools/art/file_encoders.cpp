@@ -79,7 +79,8 @@ bool EncodeBitmap4(const Picture& picture, std::vector<std::uint8_t>& out, std::
     const std::size_t rowStart = bytes.data.size();
     for (int x = 0; x < picture.width; x += 2) {
       const auto at = [&](int column) {
-        return static_cast<std::uint32_t>(indices[static_cast<std::size_t>(y) * picture.width + column]);
+        return static_cast<std::uint32_t>(
+            indices[static_cast<std::size_t>(y) * picture.width + column]);
       };
       // The left pixel of each pair is the high nibble.
       bytes.Byte((at(x) << 4) | (x + 1 < picture.width ? at(x + 1) : 0));

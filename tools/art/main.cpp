@@ -83,7 +83,8 @@ bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   const fs::path temporary = path.string() + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) {
       std::fprintf(stderr, "tw-art: cannot write %s\n", temporary.string().c_str());
       return false;
@@ -92,7 +93,8 @@ bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::error_code ec;
   fs::rename(temporary, path, ec);
   if (ec) {
-    std::fprintf(stderr, "tw-art: cannot write %s: %s\n", path.string().c_str(), ec.message().c_str());
+    std::fprintf(stderr, "tw-art: cannot write %s: %s\n", path.string().c_str(),
+                 ec.message().c_str());
     fs::remove(temporary, ec);
     return false;
   }

@@ -9,8 +9,8 @@ namespace tonewise_host {
 
 struct LaunchOutcome {
   std::string path;
-  pid_t pid = 0;       // when started
-  std::string error;   // empty when started
+  pid_t pid = 0;      // when started
+  std::string error;  // empty when started
 };
 
 // Starts each path with the single argument "AppRunAfterWakeup", in a session of its own

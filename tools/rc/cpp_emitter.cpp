@@ -24,10 +24,10 @@ std::string EmitCpp(const std::vector<Resource>& resources, const std::string& s
   out += "namespace {\n\n";
   for (std::size_t i = 0; i < resources.size(); ++i) {
     const Resource& resource = resources[i];
-    const std::string where = std::filesystem::path(resource.where.file).filename().string() +
-                              ":" + std::to_string(resource.where.line);
-    out += "// " + TypeName(resource.type) + " " + std::to_string(resource.id) + " (" + where +
-           ")\n";
+    const std::string where = std::filesystem::path(resource.where.file).filename().string() + ":" +
+                              std::to_string(resource.where.line);
+    out +=
+        "// " + TypeName(resource.type) + " " + std::to_string(resource.id) + " (" + where + ")\n";
     // 4-byte alignment: templates are read in words and strings are handed out in place.
     out += "alignas(4) constexpr std::uint8_t kData" + std::to_string(i) + "[] = {";
     // An empty resource still needs an array; its entry gives size 0.
@@ -45,8 +45,7 @@ std::string EmitCpp(const std::vector<Resource>& resources, const std::string& s
     for (std::size_t i = 0; i < resources.size(); ++i) {
       const Resource& resource = resources[i];
       out += "    {" + std::to_string(resource.type) + ", " + std::to_string(resource.id) +
-             ", kData" + std::to_string(i) + ", " + std::to_string(resource.bytes.size()) +
-             "},\n";
+             ", kData" + std::to_string(i) + ", " + std::to_string(resource.bytes.size()) + "},\n";
     }
     out += "};\n\n";
     registration =

@@ -57,8 +57,8 @@ bool ReadDibLayout(const std::vector<std::uint8_t>& bytes, std::size_t at, DibLa
   dib.bitCount = Word(bytes, at + 14);
   const std::uint32_t compression = Dword(bytes, at + 16);
   const std::uint32_t colorsUsed = Dword(bytes, at + 32);
-  if (dib.width <= 0 || dib.width > kLargestSide || dib.height == 0 ||
-      dib.height > kLargestSide || dib.height < -kLargestSide) {
+  if (dib.width <= 0 || dib.width > kLargestSide || dib.height == 0 || dib.height > kLargestSide ||
+      dib.height < -kLargestSide) {
     error = "bitmap size " + std::to_string(dib.width) + " x " + std::to_string(dib.height) +
             " is out of range";
     return false;

@@ -15,7 +15,7 @@ bool BitmapFromFile(const std::vector<std::uint8_t>& file, std::vector<std::uint
 
 // One image of an icon file and its directory entry.
 struct IconImage {
-  std::uint8_t width = 0;   // as stored: 0 means 256
+  std::uint8_t width = 0;  // as stored: 0 means 256
   std::uint8_t height = 0;
   std::uint8_t colorCount = 0;
   std::uint16_t planes = 0;

@@ -6,7 +6,6 @@
 
 #include "host/utf.h"
 
-
 namespace rc {
 namespace {
 
@@ -231,8 +230,8 @@ bool Lexer::ReadNumber(Token& out, Diagnostics& diagnostics) {
   if (digits == 0) return diagnostics.Error(out.where, "bad number '" + spelling + "'");
   // Some resource compilers read 010 as eight, others as ten: neither is safe to guess.
   if (leadingZero) {
-    return diagnostics.Error(out.where, "number '" + spelling +
-                                            "' starts with 0: write it in decimal or as 0x...");
+    return diagnostics.Error(
+        out.where, "number '" + spelling + "' starts with 0: write it in decimal or as 0x...");
   }
   if (tooLarge) {
     return diagnostics.Error(out.where, "number '" + spelling + "' does not fit in 32 bits");
@@ -251,13 +250,34 @@ bool Lexer::ReadEscape(bool wide, const Location& where, std::uint32_t& value,
   const char c = Peek();
   switch (c) {
     case 'a':
-    case 'b': value = 0x08; ++position; return true;
-    case 'f': value = 0x0C; ++position; return true;
-    case 'n': value = 0x0A; ++position; return true;
-    case 'r': value = 0x0D; ++position; return true;
-    case 't': value = 0x09; ++position; return true;
-    case 'v': value = 0x0B; ++position; return true;
-    case '\\': value = '\\'; ++position; return true;
+    case 'b':
+      value = 0x08;
+      ++position;
+      return true;
+    case 'f':
+      value = 0x0C;
+      ++position;
+      return true;
+    case 'n':
+      value = 0x0A;
+      ++position;
+      return true;
+    case 'r':
+      value = 0x0D;
+      ++position;
+      return true;
+    case 't':
+      value = 0x09;
+      ++position;
+      return true;
+    case 'v':
+      value = 0x0B;
+      ++position;
+      return true;
+    case '\\':
+      value = '\\';
+      ++position;
+      return true;
     case '"':
       // Other compilers take \" for a quote only grudgingly, or not in L"...": "" is the
       // documented form.
@@ -383,8 +403,8 @@ bool Lexer::Next(Token& out, Diagnostics& diagnostics) {
     return diagnostics.Error(Here(), std::string("unexpected character '") + c + "'");
   }
   static const char kHex[] = "0123456789ABCDEF";
-  return diagnostics.Error(Here(), std::string("unexpected byte 0x") + kHex[byte >> 4] +
-                                       kHex[byte & 15]);
+  return diagnostics.Error(Here(),
+                           std::string("unexpected byte 0x") + kHex[byte >> 4] + kHex[byte & 15]);
 }
 
 }  // namespace rc

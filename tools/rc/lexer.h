@@ -17,12 +17,12 @@ struct Token {
   // String written "...": its bytes after escapes (the script's UTF-8, and any byte an
   // escape gives); empty for L"...".
   std::string text;
-  std::u16string wideText;   // String: the text as UTF-16
-  bool validText = true;     // String: false when the bytes of "..." are not UTF-8
-  bool wide = false;         // String: written L"..."
-  std::int64_t number = 0;   // Number
-  bool isLong = false;       // Number: written with an L suffix
-  std::string directiveRest; // Directive: the rest of its line, comments taken out
+  std::u16string wideText;    // String: the text as UTF-16
+  bool validText = true;      // String: false when the bytes of "..." are not UTF-8
+  bool wide = false;          // String: written L"..."
+  std::int64_t number = 0;    // Number
+  bool isLong = false;        // Number: written with an L suffix
+  std::string directiveRest;  // Directive: the rest of its line, comments taken out
   Location where;
 };
 
@@ -54,8 +54,7 @@ class Lexer {
   bool ReadDirective(Token& out, Diagnostics& diagnostics);
   bool ReadNumber(Token& out, Diagnostics& diagnostics);
   bool ReadString(Token& out, Diagnostics& diagnostics);
-  bool ReadEscape(bool wide, const Location& where, std::uint32_t& value,
-                  Diagnostics& diagnostics);
+  bool ReadEscape(bool wide, const Location& where, std::uint32_t& value, Diagnostics& diagnostics);
   char Peek(std::size_t ahead = 0) const;
   Location Here() const { return Location{file, line}; }
 

@@ -39,8 +39,7 @@ constexpr std::uint16_t kAlt = 0x10;
 constexpr std::size_t kStringsPerBlock = 16;
 
 bool SameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) ==
                   std::toupper(static_cast<unsigned char>(y));
          });
@@ -49,9 +48,8 @@ bool SameWord(std::string_view a, std::string_view b) {
 // The atom of a predefined control class, or 0.
 std::uint16_t ClassAtom(std::u16string_view name) {
   static constexpr std::pair<std::string_view, std::uint16_t> kClasses[] = {
-      {"BUTTON", kButtonAtom},       {"EDIT", kEditAtom},
-      {"STATIC", kStaticAtom},       {"LISTBOX", kListBoxAtom},
-      {"SCROLLBAR", kScrollBarAtom}, {"COMBOBOX", kComboBoxAtom},
+      {"BUTTON", kButtonAtom},   {"EDIT", kEditAtom},           {"STATIC", kStaticAtom},
+      {"LISTBOX", kListBoxAtom}, {"SCROLLBAR", kScrollBarAtom}, {"COMBOBOX", kComboBoxAtom},
   };
   std::string ascii;
   for (char16_t unit : name) {
@@ -66,12 +64,18 @@ std::uint16_t ClassAtom(std::u16string_view name) {
 
 std::string Describe(const Token& token) {
   switch (token.kind) {
-    case TokenKind::End: return "end of file";
-    case TokenKind::Identifier: return "'" + token.text + "'";
-    case TokenKind::Number: return "number " + token.text;
-    case TokenKind::String: return "a string";
-    case TokenKind::Punct: return "'" + token.text + "'";
-    case TokenKind::Directive: return "a directive";
+    case TokenKind::End:
+      return "end of file";
+    case TokenKind::Identifier:
+      return "'" + token.text + "'";
+    case TokenKind::Number:
+      return "number " + token.text;
+    case TokenKind::String:
+      return "a string";
+    case TokenKind::Punct:
+      return "'" + token.text + "'";
+    case TokenKind::Directive:
+      return "a directive";
   }
   return "a token";
 }
@@ -98,8 +102,7 @@ constexpr std::uint32_t kDefPushButton = 0x1;  // BS_DEFPUSHBUTTON
 constexpr std::uint32_t kSimpleCombo = 0x1;    // CBS_SIMPLE
 }  // namespace
 
-Parser::Parser(TokenSource& tokens, SourceFiles& files, Diagnostics& diagnostics,
-               ResourceSet& out)
+Parser::Parser(TokenSource& tokens, SourceFiles& files, Diagnostics& diagnostics, ResourceSet& out)
     : tokens(tokens), files(files), diagnostics(diagnostics), out(out) {}
 
 // ---------------------------------------------------------------------------------------
@@ -274,8 +277,7 @@ bool Parser::Primary(Value& out) {
   return Fail("expected a number but found " + Describe(current));
 }
 
-bool Parser::Ranged(const char* what, std::int64_t low, std::int64_t high,
-                    std::int64_t& out) {
+bool Parser::Ranged(const char* what, std::int64_t low, std::int64_t high, std::int64_t& out) {
   const Location where = current.where;
   Value value;
   if (!Expression(value)) return false;
@@ -326,8 +328,8 @@ bool Parser::Style(std::uint32_t start, std::uint32_t& out) {
     Value term;
     if (!(clear ? Unary(term) : XorExpression(term))) return false;
     if (term.number < -0x80000000ll || term.number > 0xFFFFFFFFll) {
-      return diagnostics.Error(where, "style " + std::to_string(term.number) +
-                                          " does not fit in 32 bits");
+      return diagnostics.Error(where,
+                               "style " + std::to_string(term.number) + " does not fit in 32 bits");
     }
     const auto bits = static_cast<std::uint32_t>(term.number & 0xFFFFFFFF);
     out = clear ? out & ~bits : out | bits;
@@ -414,8 +416,7 @@ bool Parser::StringTable() {
     if (text.size() > 0xFFFF) return diagnostics.Error(where, "string is too long");
     const auto existing = strings.find(id);
     if (existing != strings.end()) {
-      return diagnostics.Error(where, "string " + std::to_string(id) +
-                                          " is already defined at " +
+      return diagnostics.Error(where, "string " + std::to_string(id) + " is already defined at " +
                                           existing->second.where.file + ":" +
                                           std::to_string(existing->second.where.line));
     }
@@ -434,11 +435,11 @@ bool Parser::AddStringBlocks() {
     // A block is one resource, and a resource has one language: other compilers would
     // make a block per language, of which the program sees only one.
     if (first->language != stored.language) {
-      return diagnostics.Error(stored.where,
-                               "string " + std::to_string(id) +
-                                   " shares its block of 16 with a string of another "
-                                   "LANGUAGE at " + first->where.file + ":" +
-                                   std::to_string(first->where.line));
+      return diagnostics.Error(stored.where, "string " + std::to_string(id) +
+                                                 " shares its block of 16 with a string of another "
+                                                 "LANGUAGE at " +
+                                                 first->where.file + ":" +
+                                                 std::to_string(first->where.line));
     }
   }
   for (const auto& [block, texts] : blocks) {
@@ -488,8 +489,10 @@ bool Parser::DialogStatement(std::uint16_t id, const Location& where) {
         return false;
       }
     } else {
-      return Fail("expected BEGIN or a dialog option (STYLE, EXSTYLE, CAPTION, FONT, MENU, "
-                  "CLASS) but found " + Describe(current));
+      return Fail(
+          "expected BEGIN or a dialog option (STYLE, EXSTYLE, CAPTION, FONT, MENU, "
+          "CLASS) but found " +
+          Describe(current));
     }
   }
   if (!Begin()) return false;
@@ -536,9 +539,8 @@ bool Parser::GenericControl(Dialog& dialog) {
   if (!Advance() || !TextOrOrdinal(control.text) || !Expect(',') ||
       !Word("control id", control.id) || !Expect(',') || !ControlClass(control.windowClass) ||
       !Expect(',') || !Style(kChild | kVisible, control.style) || !Expect(',') ||
-      !Coordinate("x", control.x) || !Expect(',') || !Coordinate("y", control.y) ||
-      !Expect(',') || !Coordinate("width", control.cx) || !Expect(',') ||
-      !Coordinate("height", control.cy)) {
+      !Coordinate("x", control.x) || !Expect(',') || !Coordinate("y", control.y) || !Expect(',') ||
+      !Coordinate("width", control.cx) || !Expect(',') || !Coordinate("height", control.cy)) {
     return false;
   }
   if (IsPunct(',') && (!Advance() || !Style(0, control.exStyle))) return false;
@@ -609,8 +611,7 @@ bool Parser::AcceleratorsStatement(std::uint16_t id, const Location& where) {
   }
   if (!EndOfBlock()) return false;
   if (table.empty()) return diagnostics.Error(where, "empty accelerator table");
-  return out.Add(Resource{kAcceleratorType, id, EncodeAccelerators(table), where},
-                 diagnostics);
+  return out.Add(Resource{kAcceleratorType, id, EncodeAccelerators(table), where}, diagnostics);
 }
 
 // "A" | "^A" | number, command { , VIRTKEY | ASCII | CONTROL | SHIFT | ALT | NOINVERT }
@@ -753,8 +754,8 @@ bool Parser::RcDataStatement(std::uint16_t id, const Location& where) {
     const std::int64_t high = value.isLong ? 0xFFFFFFFFll : 0xFFFF;
     if (value.number < low || value.number > high) {
       return diagnostics.Error(itemWhere, "value " + std::to_string(value.number) +
-                                              " does not fit in " +
-                                              (value.isLong ? "32" : "16") + " bits");
+                                              " does not fit in " + (value.isLong ? "32" : "16") +
+                                              " bits");
     }
     if (value.isLong) {
       data.Dword(static_cast<std::uint32_t>(value.number & 0xFFFFFFFF));
@@ -803,7 +804,7 @@ bool Parser::MenuItems(std::vector<MenuItem>& items) {
 
 bool Parser::MenuOptions(std::uint16_t& flags) {
   static constexpr std::pair<const char*, std::uint16_t> kOptions[] = {
-      {"CHECKED", kMenuChecked},     {"GRAYED", kMenuGrayed},      {"INACTIVE", kMenuInactive},
+      {"CHECKED", kMenuChecked},       {"GRAYED", kMenuGrayed},   {"INACTIVE", kMenuInactive},
       {"MENUBARBREAK", kMenuBarBreak}, {"MENUBREAK", kMenuBreak}, {"HELP", kMenuHelp},
   };
   for (;;) {

@@ -86,8 +86,8 @@ class Parser {
   bool Within32Bits(const Value& value, const Location& where);
   bool Primary(Value& out);
   bool Ranged(const char* what, std::int64_t low, std::int64_t high, std::int64_t& out);
-  bool Id(const char* what, std::uint16_t& out);       // 0 to 65535
-  bool Word(const char* what, std::uint16_t& out);     // -32768 to 65535
+  bool Id(const char* what, std::uint16_t& out);    // 0 to 65535
+  bool Word(const char* what, std::uint16_t& out);  // -32768 to 65535
   bool Coordinate(const char* what, std::int16_t& out);
   bool Dword(const char* what, std::uint32_t& out);
   bool Style(std::uint32_t start, std::uint32_t& out);

@@ -59,9 +59,7 @@ TokenSource::TokenSource(SourceFiles& files, Diagnostics& diagnostics)
   }
 }
 
-bool TokenSource::Open() {
-  return Push(files.Script(), Location{files.Script().string(), 0});
-}
+bool TokenSource::Open() { return Push(files.Script(), Location{files.Script().string(), 0}); }
 
 bool TokenSource::Push(const fs::path& path, const Location& includedFrom) {
   if (frames.size() >= kMaxIncludeDepth) {
@@ -72,8 +70,8 @@ bool TokenSource::Push(const fs::path& path, const Location& includedFrom) {
     return diagnostics.Error(includedFrom, "cannot read '" + path.string() + "'");
   }
   const Lexer::Mode mode = IsHeader(path) ? Lexer::Mode::DirectivesOnly : Lexer::Mode::Script;
-  frames.push_back(Frame{std::make_unique<Lexer>(path.string(), std::move(text), 1, mode),
-                         path, {}});
+  frames.push_back(
+      Frame{std::make_unique<Lexer>(path.string(), std::move(text), 1, mode), path, {}});
   return true;
 }
 
@@ -124,13 +122,13 @@ bool TokenSource::Next(Token& out) {
 bool TokenSource::Expand(const std::string& name, const Location& where, int depth,
                          std::vector<Token>& out) {
   if (depth >= kMaxExpansionDepth) {
-    return diagnostics.Error(where, "'" + name + "' expands too deeply (defined in terms of itself?)");
+    return diagnostics.Error(where,
+                             "'" + name + "' expands too deeply (defined in terms of itself?)");
   }
   const Macro& macro = macros[name];
   if (!macro.unusable.empty()) {
-    return diagnostics.Error(
-        where, "'" + name + "' is defined as something a script cannot use (" + macro.unusable +
-                   ")");
+    return diagnostics.Error(where, "'" + name + "' is defined as something a script cannot use (" +
+                                        macro.unusable + ")");
   }
   for (const Token& token : macro.tokens) {
     if (token.kind == TokenKind::Identifier && macros.count(token.text) != 0) {
@@ -145,8 +143,8 @@ bool TokenSource::Expand(const std::string& name, const Location& where, int dep
 
 bool TokenSource::Directive(const Token& directive) {
   const std::string& name = directive.text;
-  if (name == "ifdef" || name == "ifndef" || name == "if" || name == "elif" ||
-      name == "else" || name == "endif") {
+  if (name == "ifdef" || name == "ifndef" || name == "if" || name == "elif" || name == "else" ||
+      name == "endif") {
     if (!ConditionalDirective(directive)) return false;
     frames.back().lexer->SetSkipping(!Active());
     return true;
@@ -190,8 +188,8 @@ bool TokenSource::ConditionalDirective(const Token& directive) {
   // counts, and where it cannot (inside a branch left out) they still nest, so that
   // their #else and #endif do not close the branch around them.
   if (name == "if" || name == "elif") {
-    const bool decides = name == "if" ? Active()
-                                      : !conditionals.empty() && conditionals.back().parentActive;
+    const bool decides =
+        name == "if" ? Active() : !conditionals.empty() && conditionals.back().parentActive;
     if (decides) return diagnostics.Error(directive.where, "unknown directive '#" + name + "'");
     if (name == "if") conditionals.push_back(Conditional{false, false, false, directive.where});
     if (conditionals.empty()) return diagnostics.Error(directive.where, "#elif without #if");
@@ -235,8 +233,9 @@ bool TokenSource::Define(const Token& directive) {
     return diagnostics.Error(directive.where, "#define needs a name");
   }
   if (i < rest.size() && rest[i] == '(') {
-    macros[name] = Macro{{}, directive.where.file + ":" + std::to_string(directive.where.line) +
-                                 ": #define with parameters is not supported"};
+    macros[name] = Macro{{},
+                         directive.where.file + ":" + std::to_string(directive.where.line) +
+                             ": #define with parameters is not supported"};
     return true;
   }
   Lexer body(directive.where.file, rest.substr(i), directive.where.line,

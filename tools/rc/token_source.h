@@ -45,8 +45,7 @@ class TokenSource {
   bool Define(const Token& directive);
   bool Pragma(const Token& directive);
   bool Include(const Token& directive);
-  bool Expand(const std::string& name, const Location& where, int depth,
-              std::vector<Token>& out);
+  bool Expand(const std::string& name, const Location& where, int depth, std::vector<Token>& out);
 
   SourceFiles& files;
   Diagnostics& diagnostics;

@@ -58,7 +58,8 @@ bool ReadBitmap(UINT id, Image& out) {
     out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
     for (int y = 0; y < out.height; ++y)
       for (int x = 0; x < out.width; ++x)
-        out.pixels[static_cast<std::size_t>(y) * out.width + x] = platform::PixelFromColorref(GetPixel(dc, x, y));
+        out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+            platform::PixelFromColorref(GetPixel(dc, x, y));
     SelectObject(dc, previous);
   }
   if (dc != nullptr) DeleteDC(dc);
@@ -182,7 +183,8 @@ bool TunerScreenReader::Load() {
       !LoadStrip(kIndicatorBitmap, 1, indicator)) {
     return false;
   }
-  if (!ReadBitmap(app_ids::kOnImage, onImage) || !ReadBitmap(app_ids::kOffImage, offImage)) return false;
+  if (!ReadBitmap(app_ids::kOnImage, onImage) || !ReadBitmap(app_ids::kOffImage, offImage))
+    return false;
 
   titles.clear();
   auto add = [&](const WCHAR* text) {
@@ -316,7 +318,8 @@ void TunerScreenReader::ReadMeterAndSlider(const Image& shot, int below, TunerRe
   };
   int channelTop = -1;
   for (int y = bottom + 1; y < bottom + 40 && channelTop < 0; ++y) {
-    if (count(y, kChannelEdge) >= 30 && count(y + 3, kChannelEdge) >= 30 && count(y + 1, kWhite) >= 30)
+    if (count(y, kChannelEdge) >= 30 && count(y + 3, kChannelEdge) >= 30 &&
+        count(y + 1, kWhite) >= 30)
       channelTop = y;
   }
   if (channelTop < 0) return;
@@ -392,7 +395,8 @@ TunerReading TunerScreenReader::Read(const Image& shot) const {
   int litSum = 0;
   int litCount = 0;
   for (int i = 0; i < row.segmentCount; ++i) {
-    const std::uint32_t p = shot.At(dx + row.segmentMargin + i * row.segmentPitch + row.segmentWidth / 2, barY);
+    const std::uint32_t p =
+        shot.At(dx + row.segmentMargin + i * row.segmentPitch + row.segmentWidth / 2, barY);
     const int red = static_cast<int>((p >> 16) & 0xFF);
     const int green = static_cast<int>((p >> 8) & 0xFF);
     if (red + green > 190) {
@@ -445,7 +449,9 @@ std::string Describe(const TunerReading& r) {
   }
   text += line;
   std::snprintf(line, sizeof line, "  level %3d%%  trigger %3d  [%s]", r.level, r.trigger,
-                r.offShown ? "Off" : r.onShown ? "On" : "");
+                r.offShown  ? "Off"
+                : r.onShown ? "On"
+                            : "");
   text += line;
   return text;
 }

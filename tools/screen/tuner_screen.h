@@ -80,7 +80,8 @@ class TunerScreenReader {
   bool LoadStrip(unsigned id, int cells, Strip& strip) const;
   // The strip cell whose pixels equal the shot's at (x, y), -1 for none, -2 all black.
   int MatchCell(const Image& shot, int x, int y, const Strip& strip, int cells) const;
-  bool ShowsImage(const Image& shot, const Image& image, int left, int top, int right, int bottom) const;
+  bool ShowsImage(const Image& shot, const Image& image, int left, int top, int right,
+                  int bottom) const;
   std::string ReadTitle(const Image& shot) const;
   bool ReadNumber(const Image& shot, int x, int y, double& value) const;
   void ReadMeterAndSlider(const Image& shot, int below, TunerReading& out) const;

@@ -20,8 +20,8 @@ struct Reading {
 
 // Analyses one buffer as the capture thread does. False when it posts nothing for it: the
 // analysis could not be made or found no peak. The analyser keeps the unrounded result.
-inline bool ReadBuffer(SpectrumAnalyser& analyser, const std::uint8_t* bytes, std::int32_t byteCount,
-                       Reading& reading) {
+inline bool ReadBuffer(SpectrumAnalyser& analyser, const std::uint8_t* bytes,
+                       std::int32_t byteCount, Reading& reading) {
   if (!analyser.Analyse(bytes, byteCount) || analyser.Frequency() == 0.0) return false;
   reading.millihertz = MillihertzOf(analyser.Frequency());
   reading.level = analyser.Level();

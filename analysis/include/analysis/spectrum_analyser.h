@@ -14,9 +14,7 @@ struct MagnitudeSpectrum {
   std::int32_t mean = 0;
   std::int32_t threshold = 0;
 
-  std::int32_t At(std::int32_t bin) const {
-    return static_cast<std::int32_t>(magnitudes[bin]);
-  }
+  std::int32_t At(std::int32_t bin) const { return static_cast<std::int32_t>(magnitudes[bin]); }
 };
 
 struct PeakChoice {

@@ -19,11 +19,11 @@ double Hundredths(double value);
 double NeedleTarget(double dev);
 
 struct NoteReading {
-  double noteNumber;      // fractional
-  std::int32_t note;      // the nearest note; halfway goes up
-  double deviation;       // noteNumber - note in semitones, -0.5 <= deviation < +0.5
+  double noteNumber;  // fractional
+  std::int32_t note;  // the nearest note; halfway goes up
+  double deviation;   // noteNumber - note in semitones, -0.5 <= deviation < +0.5
   double needleTarget;
-  double reference;       // NoteFrequency(note)
+  double reference;  // NoteFrequency(note)
 };
 
 NoteReading ReadNote(double hz);

@@ -40,8 +40,8 @@ class HeaderBar : public Control {
 // leaves that button unbound.
 class TwoButtonHeader : public HeaderBar {
  public:
-  bool Attach(HWND label, HWND button1, UINT bitmap1, int imageWidth1, HWND button2,
-              UINT bitmap2, int imageWidth2);
+  bool Attach(HWND label, HWND button1, UINT bitmap1, int imageWidth1, HWND button2, UINT bitmap2,
+              int imageWidth2);
   // The header's layout, then the buttons from the right edge leftwards, 3 pixels from
   // the edge and the top, 2 pixels apart.
   void Layout(int clientWidth);
@@ -58,8 +58,8 @@ class TwoButtonHeader : public HeaderBar {
 // screen shows one of them at a time.
 class ThreeButtonHeader : public HeaderBar {
  public:
-  bool Attach(HWND label, HWND button1, UINT bitmap1, int imageWidth1, HWND button2,
-              UINT bitmap2, int imageWidth2, HWND button3, UINT bitmap3, int imageWidth3);
+  bool Attach(HWND label, HWND button1, UINT bitmap1, int imageWidth1, HWND button2, UINT bitmap2,
+              int imageWidth2, HWND button3, UINT bitmap3, int imageWidth3);
   void Layout(int clientWidth);
 
   const ImageButton& First() const { return first; }

@@ -55,12 +55,11 @@ class BasicWideString {
   bool LoadCommandLine();
 
   // The window's text (empty when it has none or it cannot be read). Returns the text.
-  const Char* LoadWindowText(HWND window)
-    requires std::is_same_v<Char, WCHAR>;
+  const Char* LoadWindowText(HWND window) requires std::is_same_v<Char, WCHAR>;
   // Prints `format` with its arguments, keeping the result only when it fits in maxChars
   // characters; otherwise the string becomes empty. Returns the text pointer.
-  const Char* Format(std::size_t maxChars, const Char* format, ...)
-    requires std::is_same_v<Char, WCHAR>;
+  const Char* Format(std::size_t maxChars, const Char* format,
+                     ...) requires std::is_same_v<Char, WCHAR>;
 
   const Char* Text() const { return text; }
   operator const Char*() const { return text; }

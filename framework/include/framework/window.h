@@ -26,8 +26,8 @@ class Window {
   // Splits WM_ACTIVATE: inactive → OnDeactivate, active or click-active → OnActivate.
   virtual void OnActivateMessage(WPARAM wParam, LPARAM lParam);
   // Creates the window with this object as creation parameter; the handle, or null.
-  virtual HWND Create(DWORD extendedStyle, LPCWSTR className, LPCWSTR title, DWORD style,
-                      int x, int y, int width, int height, HWND parent, HMENU menuOrId);
+  virtual HWND Create(DWORD extendedStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x,
+                      int y, int width, int height, HWND parent, HMENU menuOrId);
   // WM_DESTROY → OnDestroy, WM_CLOSE → OnClose, everything else to DefWindowProc.
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -41,10 +41,10 @@ struct DialogItemTemplate {
   short y = 0;
   short cx = 0;
   short cy = 0;
-  WORD id = 0;                      // 0xFFFF for unnamed controls (id -1)
-  NameOrOrdinal windowClass;        // atom (see above) or class name
-  NameOrOrdinal text;               // text, or ordinal of a bitmap or icon resource
-  std::vector<BYTE> creationData;   // bytes after the creation-data size word
+  WORD id = 0;                     // 0xFFFF for unnamed controls (id -1)
+  NameOrOrdinal windowClass;       // atom (see above) or class name
+  NameOrOrdinal text;              // text, or ordinal of a bitmap or icon resource
+  std::vector<BYTE> creationData;  // bytes after the creation-data size word
 };
 
 // A dialog template (the classic, non-extended format).
@@ -58,7 +58,7 @@ struct DialogTemplate {
   NameOrOrdinal menu;         // absent: neither ordinal nor name
   NameOrOrdinal windowClass;  // absent: the dialog class
   std::u16string title;
-  bool hasFont = false;       // DS_SETFONT (0x40) in the style
+  bool hasFont = false;  // DS_SETFONT (0x40) in the style
   WORD pointSize = 0;
   std::u16string faceName;
   std::vector<DialogItemTemplate> items;  // in template order
@@ -75,7 +75,7 @@ bool ParseAccelerators(const void* bytes, std::size_t size, std::vector<ACCEL>& 
 
 // One image of an icon group; the image itself is the RT_ICON resource `id`.
 struct GroupIconEntry {
-  int width = 0;   // pixels; a stored 0 means 256
+  int width = 0;  // pixels; a stored 0 means 256
   int height = 0;
   BYTE colorCount = 0;
   WORD planes = 0;

@@ -109,7 +109,7 @@ constexpr UINT CB_ADDSTRING = 0x0143;     // lParam text; index added at
 constexpr UINT CB_DELETESTRING = 0x0144;  // wParam index; count left
 constexpr UINT CB_GETCOUNT = 0x0146;
 constexpr UINT CB_GETCURSEL = 0x0147;
-constexpr UINT CB_GETLBTEXT = 0x0148;     // wParam index, lParam buffer; length
+constexpr UINT CB_GETLBTEXT = 0x0148;  // wParam index, lParam buffer; length
 constexpr UINT CB_GETLBTEXTLEN = 0x0149;
 constexpr UINT CB_INSERTSTRING = 0x014A;  // wParam index (-1 = end), lParam text
 constexpr UINT CB_RESETCONTENT = 0x014B;

@@ -78,7 +78,7 @@ constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
 constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 
 struct BITMAP {
-  LONG bmType;        // 0
+  LONG bmType;  // 0
   LONG bmWidth;
   LONG bmHeight;
   LONG bmWidthBytes;  // bytes per row, a multiple of 2
@@ -196,8 +196,8 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
 
 // Image lists.
-HIMAGELIST ImageList_LoadImage(HINSTANCE instance, LPCWSTR id, int cx, int grow,
-                               COLORREF mask, UINT type, UINT flags);
+HIMAGELIST ImageList_LoadImage(HINSTANCE instance, LPCWSTR id, int cx, int grow, COLORREF mask,
+                               UINT type, UINT flags);
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT style);

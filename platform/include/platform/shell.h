@@ -22,14 +22,14 @@
 
 // ---- Menu bar ------------------------------------------------------------------------
 struct SHMENUBARINFO {
-  DWORD cbSize;          // sizeof(SHMENUBARINFO)
-  HWND hwndParent;       // receives the buttons' WM_COMMAND
-  DWORD dwFlags;         // SHCMBF_*
-  UINT nToolBarId;       // RCDATA menu-bar record
-  HINSTANCE hInstRes;    // module holding the record and the captions
-  int nBmpId;            // button images: not supported, must be 0 for image buttons
+  DWORD cbSize;        // sizeof(SHMENUBARINFO)
+  HWND hwndParent;     // receives the buttons' WM_COMMAND
+  DWORD dwFlags;       // SHCMBF_*
+  UINT nToolBarId;     // RCDATA menu-bar record
+  HINSTANCE hInstRes;  // module holding the record and the captions
+  int nBmpId;          // button images: not supported, must be 0 for image buttons
   int cBmpImages;
-  HWND hwndMB;           // out: the menu bar's window
+  HWND hwndMB;  // out: the menu bar's window
 };
 constexpr DWORD SHCMBF_EMPTYBAR = 0x0001;
 constexpr DWORD SHCMBF_HIDESIPBUTTON = 0x0004;  // no input-panel button on the bar
@@ -55,11 +55,11 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info);
 
 // ---- Input panel ---------------------------------------------------------------------
 struct SIPINFO {
-  DWORD cbSize;            // sizeof(SIPINFO)
-  DWORD fdwFlags;          // SIPF_ON while the panel is up
-  RECT rcVisibleDesktop;   // below the title bar down to the panel's top, or to the
-                           // screen's bottom edge (menu bar included) with the panel down
-  RECT rcSipRect;          // where the panel is (or would be)
+  DWORD cbSize;           // sizeof(SIPINFO)
+  DWORD fdwFlags;         // SIPF_ON while the panel is up
+  RECT rcVisibleDesktop;  // below the title bar down to the panel's top, or to the
+                          // screen's bottom edge (menu bar included) with the panel down
+  RECT rcSipRect;         // where the panel is (or would be)
   DWORD dwImDataSize;
   LPVOID pvImData;
 };
@@ -84,13 +84,13 @@ struct SHINITDLGINFO {
   DWORD dwFlags;
 };
 constexpr DWORD SHIDIM_FLAGS = 0x0001;
-constexpr DWORD SHIDIF_DONEBUTTON = 0x0001;          // "ok" in the title bar: WM_COMMAND IDOK
-constexpr DWORD SHIDIF_SIZEDLG = 0x0002;             // visible desktop (less the menu bar
-                                                     // while the panel is down)
-constexpr DWORD SHIDIF_SIZEDLGFULLSCREEN = 0x0004;   // below the title bar, above the menu bar
-constexpr DWORD SHIDIF_SIPDOWN = 0x0008;             // lower the panel first
-constexpr DWORD SHIDIF_FULLSCREENNOMENUBAR = 0x0010; // below the title bar to the bottom edge
-constexpr DWORD SHIDIF_EMPTYMENU = 0x0020;           // give the dialog an empty menu bar
+constexpr DWORD SHIDIF_DONEBUTTON = 0x0001;           // "ok" in the title bar: WM_COMMAND IDOK
+constexpr DWORD SHIDIF_SIZEDLG = 0x0002;              // visible desktop (less the menu bar
+                                                      // while the panel is down)
+constexpr DWORD SHIDIF_SIZEDLGFULLSCREEN = 0x0004;    // below the title bar, above the menu bar
+constexpr DWORD SHIDIF_SIPDOWN = 0x0008;              // lower the panel first
+constexpr DWORD SHIDIF_FULLSCREENNOMENUBAR = 0x0010;  // below the title bar to the bottom edge
+constexpr DWORD SHIDIF_EMPTYMENU = 0x0020;            // give the dialog an empty menu bar
 
 // Applies the flags to the dialog; sizes are in the parent's client coordinates for a
 // child dialog. The "ok" button shows while the dialog is visible and belongs to the
@@ -111,8 +111,7 @@ struct SHACTIVATEINFO {
 
 // For WM_ACTIVATE: deactivation records the panel state in the record; activation puts
 // the panel back the way it was recorded. FALSE for a null record or a wrong size.
-BOOL SHHandleWMActivate(HWND hwnd, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO* info,
-                        DWORD flags);
+BOOL SHHandleWMActivate(HWND hwnd, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO* info, DWORD flags);
 // For WM_SETTINGCHANGE with SPI_SETSIPINFO: moves hwnd over the visible desktop (less the
 // menu bar's 26 rows while the panel is down), which sends it WM_SIZE, and records the
 // panel state while the window is active. The record may be null. FALSE for other

@@ -71,7 +71,8 @@ class RawFileSource final : public AudioSource {
   std::size_t Read(std::uint8_t* out, std::size_t count) override {
     std::size_t done = 0;
     while (!ended && done < count) {
-      const sf_count_t got = sf_read_raw(file.get(), out + done, static_cast<sf_count_t>(count - done));
+      const sf_count_t got =
+          sf_read_raw(file.get(), out + done, static_cast<sf_count_t>(count - done));
       if (got <= 0) {
         ended = true;
         break;
@@ -94,7 +95,8 @@ class RawFileSource final : public AudioSource {
 // into the tuner's range), then quantised.
 class ConvertingFileSource final : public AudioSource {
  public:
-  ConvertingFileSource(std::string path, SndfilePtr file, ConverterPtr converter, int channelCount, int rate)
+  ConvertingFileSource(std::string path, SndfilePtr file, ConverterPtr converter, int channelCount,
+                       int rate)
       : path(std::move(path)),
         file(std::move(file)),
         converter(std::move(converter)),
@@ -142,7 +144,8 @@ class ConvertingFileSource final : public AudioSource {
         break;
       }
       monoPos += static_cast<std::size_t>(data.input_frames_used);
-      for (long i = 0; i < data.output_frames_gen; ++i) pending.push_back(QuantiseSample(converted[i]));
+      for (long i = 0; i < data.output_frames_gen; ++i)
+        pending.push_back(QuantiseSample(converted[i]));
       // With the input ended, a call that yields nothing means the filter tail is out.
       if (inputEnded && data.output_frames_gen == 0 && monoPos == monoLen) drained = true;
     }
@@ -154,7 +157,8 @@ class ConvertingFileSource final : public AudioSource {
   void ReadBlock() {
     monoPos = 0;
     monoLen = 0;
-    const sf_count_t got = sf_readf_float(file.get(), interleaved.data(), static_cast<sf_count_t>(blockFrames));
+    const sf_count_t got =
+        sf_readf_float(file.get(), interleaved.data(), static_cast<sf_count_t>(blockFrames));
     if (got <= 0) {
       inputEnded = true;
       return;
@@ -228,8 +232,9 @@ std::unique_ptr<AudioSource> OpenFileSource(const std::string& path, std::string
     return nullptr;
   }
   if (info.samplerate < kMinFileRate || info.samplerate > kMaxFileRate) {
-    error = path + ": header claims a sample rate of " + std::to_string(info.samplerate) + " Hz (accepted " +
-            std::to_string(kMinFileRate) + " to " + std::to_string(kMaxFileRate) + ")";
+    error = path + ": header claims a sample rate of " + std::to_string(info.samplerate) +
+            " Hz (accepted " + std::to_string(kMinFileRate) + " to " +
+            std::to_string(kMaxFileRate) + ")";
     return nullptr;
   }
   if (info.frames <= 0) {
@@ -237,18 +242,20 @@ std::unique_ptr<AudioSource> OpenFileSource(const std::string& path, std::string
     return nullptr;
   }
 
-  if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8 && info.samplerate == kWaveRate && info.channels == 1) {
+  if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8 && info.samplerate == kWaveRate &&
+      info.channels == 1) {
     return std::make_unique<RawFileSource>(path, std::move(file));
   }
 
   int src_error = 0;
   ConverterPtr converter(src_new(SRC_SINC_MEDIUM_QUALITY, 1, &src_error));
   if (!converter) {
-    error = path + ": cannot start the sample-rate converter (" + OneLine(src_strerror(src_error)) + ")";
+    error = path + ": cannot start the sample-rate converter (" + OneLine(src_strerror(src_error)) +
+            ")";
     return nullptr;
   }
-  return std::make_unique<ConvertingFileSource>(path, std::move(file), std::move(converter), info.channels,
-                                                info.samplerate);
+  return std::make_unique<ConvertingFileSource>(path, std::move(file), std::move(converter),
+                                                info.channels, info.samplerate);
 }
 
 }  // namespace platform

@@ -29,7 +29,7 @@ constexpr std::array<DemoString, 6> kDemoStrings = {{
 }};
 
 constexpr std::size_t kNoteSamples = kWaveRate * 5 / 2;  // 2.5 s per string
-constexpr double kPeakLevel = 0.7;                        // of full scale, at the pluck
+constexpr double kPeakLevel = 0.7;                       // of full scale, at the pluck
 // Where along the string it is plucked, as a fraction of its length from the bridge; it
 // sets which overtones are strong (those with a node there are missing).
 constexpr double kPluckPoint = 0.17;
@@ -47,7 +47,8 @@ void SynthesiseNote(double hz, double sustain_seconds, float* out) {
   const int partials = std::min(kMaxPartials, static_cast<int>(kHighestPartialHz / hz));
   std::vector<double> note(kNoteSamples, 0.0);
   for (int h = 1; h <= partials; ++h) {
-    const double amplitude = std::abs(std::sin(std::numbers::pi * h * kPluckPoint)) / std::pow(h, 1.5);
+    const double amplitude =
+        std::abs(std::sin(std::numbers::pi * h * kPluckPoint)) / std::pow(h, 1.5);
     const double decay_per_sample = 1.0 / (sustain_seconds / (1.0 + 0.6 * (h - 1)) * kWaveRate);
     const double cycles_per_sample = h * hz / kWaveRate;
     for (std::size_t n = 0; n < kNoteSamples; ++n) {
@@ -62,7 +63,8 @@ void SynthesiseNote(double hz, double sustain_seconds, float* out) {
   const std::size_t attack = static_cast<std::size_t>(kAttackSeconds * kWaveRate);
   const std::size_t damp = static_cast<std::size_t>(kDampSeconds * kWaveRate);
   for (std::size_t n = 0; n < attack; ++n) note[n] *= static_cast<double>(n) / attack;
-  for (std::size_t n = 0; n < damp; ++n) note[kNoteSamples - 1 - n] *= static_cast<double>(n) / damp;
+  for (std::size_t n = 0; n < damp; ++n)
+    note[kNoteSamples - 1 - n] *= static_cast<double>(n) / damp;
 
   double peak = 0.0;
   for (double v : note) peak = std::max(peak, std::abs(v));
@@ -76,11 +78,13 @@ const std::vector<std::uint8_t>& DemoCycle() {
     std::vector<std::uint8_t> samples(kDemoStrings.size() * kNoteSamples);
     std::vector<float> note(kNoteSamples);
     for (std::size_t s = 0; s < kDemoStrings.size(); ++s) {
-      const double hz = 440.0 * std::pow(2.0, (kDemoStrings[s].midi - 69) / 12.0 + kDemoStrings[s].cents / 1200.0);
+      const double hz = 440.0 * std::pow(2.0, (kDemoStrings[s].midi - 69) / 12.0 +
+                                                  kDemoStrings[s].cents / 1200.0);
       // Lower strings ring longer, as on the instrument.
       const double sustain = 3.0 - 0.2 * static_cast<double>(s);
       SynthesiseNote(hz, sustain, note.data());
-      std::transform(note.begin(), note.end(), samples.begin() + static_cast<std::ptrdiff_t>(s * kNoteSamples),
+      std::transform(note.begin(), note.end(),
+                     samples.begin() + static_cast<std::ptrdiff_t>(s * kNoteSamples),
                      [](float v) { return QuantiseSample(v); });
     }
     return samples;

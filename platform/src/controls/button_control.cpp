@@ -17,7 +17,7 @@ struct ButtonState {
   bool pushed = false;
   bool focused = false;
   stylus::PressTracker press;  // the stylus went down on the button and is still down
-  bool spaceDown = false;  // Space pressed while focused, not yet released
+  bool spaceDown = false;      // Space pressed while focused, not yet released
 };
 
 StateTable<ButtonState>& States() {
@@ -245,7 +245,8 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_SETSTYLE: {
       const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
       SetWindowLong(hwnd, GWL_STYLE,
-                    static_cast<LONG_PTR>((style & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK)));
+                    static_cast<LONG_PTR>((style & ~BS_TYPEMASK) |
+                                          (static_cast<DWORD>(wParam) & BS_TYPEMASK)));
       if (lParam != 0) InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     }

@@ -22,7 +22,7 @@ struct ComboState {
   std::vector<std::u16string> items;
   int selected = -1;
   bool focused = false;
-  int openHeight = 0;  // the height of the open list, from the creation height
+  int openHeight = 0;   // the height of the open list, from the creation height
   HWND list = nullptr;  // the open list, or null
 };
 
@@ -59,7 +59,9 @@ RECT ArrowRect(const RECT& client) {
 
 // Case-blind order for CBS_SORT (ASCII letters folded).
 bool SortsBefore(const std::u16string& a, const std::u16string& b) {
-  auto fold = [](char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; };
+  auto fold = [](char16_t c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+  };
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                       [&](char16_t x, char16_t y) { return fold(x) < fold(y); });
 }
@@ -108,8 +110,10 @@ void Paint(HWND hwnd, const ComboState& s) {
   if (s.focused && Editable(hwnd)) {
     // The caret stands after the text: typing always appends.
     SIZE extent{0, 0};
-    if (!text.empty()) GetTextExtentPoint32(hdc, text.c_str(), static_cast<int>(text.size()), &extent);
-    const int x = std::min(textArea.left + static_cast<int>(extent.cx), static_cast<int>(textArea.right) - 1);
+    if (!text.empty())
+      GetTextExtentPoint32(hdc, text.c_str(), static_cast<int>(text.size()), &extent);
+    const int x =
+        std::min(textArea.left + static_cast<int>(extent.cx), static_cast<int>(textArea.right) - 1);
     Fill(hdc, RECT{x, field.top + 2, x + 1, field.bottom - 2}, look::kText);
   }
   EndPaint(hwnd, &ps);
@@ -136,8 +140,9 @@ void Open(HWND hwnd) {
   int height = std::max(rows * row + 2, fromTemplate);
   height = std::max(std::min<int>(height, room.bottom - corner.y), row + 2);
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLong(hwnd, GWL_HINSTANCE));
-  HWND list = CreateWindowEx(0, kComboListClass, u"", WS_CHILD | WS_VISIBLE | WS_BORDER, corner.x,
-                             corner.y, box.right - box.left, height, parent, nullptr, instance, hwnd);
+  HWND list =
+      CreateWindowEx(0, kComboListClass, u"", WS_CHILD | WS_VISIBLE | WS_BORDER, corner.x, corner.y,
+                     box.right - box.left, height, parent, nullptr, instance, hwnd);
   s = States().Find(hwnd);
   if (!s || list == nullptr) return;
   s->list = list;
@@ -170,7 +175,6 @@ LRESULT Select(HWND hwnd, ComboState& s, int index) {
   Changed(s);
   return index;
 }
-
 
 LRESULT Insert(ComboState& s, int index, LPCWSTR text) {
   if (text == nullptr) return CB_ERR;

@@ -24,7 +24,9 @@ StateTable<ListState>& States() {
   return table;
 }
 
-HFONT ComboFont(HWND combo) { return reinterpret_cast<HFONT>(SendMessage(combo, WM_GETFONT, 0, 0)); }
+HFONT ComboFont(HWND combo) {
+  return reinterpret_cast<HFONT>(SendMessage(combo, WM_GETFONT, 0, 0));
+}
 
 int RowHeight(HWND hwnd, HFONT font) {
   HDC hdc = GetDC(hwnd);
@@ -43,7 +45,8 @@ std::u16string Item(HWND combo, int index) {
   const LRESULT length = SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length <= 0) return {};
   std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
-  SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
+              reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<std::size_t>(length));
   return text;
 }
@@ -65,7 +68,8 @@ void Paint(HWND hwnd, const ListState& s) {
   Frame(hdc, client, look::kBorder);
   const HFONT font = ComboFont(s.combo);
   const int row = RowHeight(hwnd, font);
-  const int marked = s.tracking ? s.hot : static_cast<int>(SendMessage(s.combo, CB_GETCURSEL, 0, 0));
+  const int marked =
+      s.tracking ? s.hot : static_cast<int>(SendMessage(s.combo, CB_GETCURSEL, 0, 0));
   SelectedFont selected(hdc, font);
   SetBkMode(hdc, TRANSPARENT);
   const int count = Count(s.combo);

@@ -18,7 +18,9 @@ RECT ClientRectOf(HWND hwnd) {
   return r;
 }
 
-RECT Inset(const RECT& r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
+RECT Inset(const RECT& r, int by) {
+  return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
+}
 
 HBRUSH ParentBrush(HWND control, HDC hdc) {
   SetTextColor(hdc, look::kText);

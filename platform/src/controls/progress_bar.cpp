@@ -59,8 +59,8 @@ StateTable<ProgressModel>& States() {
 }
 
 LRESULT PackedRange(const ProgressModel& m) {
-  return static_cast<LRESULT>(static_cast<DWORD>(
-      MAKELONG(static_cast<WORD>(m.Low()), static_cast<WORD>(m.High()))));
+  return static_cast<LRESULT>(
+      static_cast<DWORD>(MAKELONG(static_cast<WORD>(m.Low()), static_cast<WORD>(m.High()))));
 }
 
 void Paint(HWND hwnd, const ProgressModel& m) {
@@ -113,7 +113,8 @@ LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DLGC_STATIC;  // it only shows a value: the dialog's arrow keys pass it by
     case PBM_SETRANGE: {
       const LRESULT previous = PackedRange(*m);
-      m->SetRange(LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam)));
+      m->SetRange(LOWORD(static_cast<std::uintptr_t>(lParam)),
+                  HIWORD(static_cast<std::uintptr_t>(lParam)));
       InvalidateRect(hwnd, nullptr, FALSE);
       return previous;
     }

@@ -120,10 +120,12 @@ void Paint(HWND hwnd, const StaticState& s) {
   const DWORD style = Style(hwnd);
   switch (style & SS_TYPEMASK) {
     case SS_BITMAP:
-      if (s.image != nullptr && s.imageType == IMAGE_BITMAP) DrawBitmap(hdc, static_cast<HBITMAP>(s.image));
+      if (s.image != nullptr && s.imageType == IMAGE_BITMAP)
+        DrawBitmap(hdc, static_cast<HBITMAP>(s.image));
       break;
     case SS_ICON:
-      if (s.image != nullptr && s.imageType == IMAGE_ICON) DrawIcon(hdc, 0, 0, static_cast<HICON>(s.image));
+      if (s.image != nullptr && s.imageType == IMAGE_ICON)
+        DrawIcon(hdc, 0, 0, static_cast<HICON>(s.image));
       break;
     default: {
       const std::u16string text = OwnText(hwnd);

@@ -55,7 +55,8 @@ int TrackbarGeometry::XOf(int position, int low, int high) const {
 int TrackbarGeometry::PositionAt(int x, int low, int high) const {
   if (high <= low || last <= first) return low;
   const long long offset = std::clamp(x, first, last) - first;
-  return low + static_cast<int>(RoundedDivide(offset * (static_cast<long long>(high) - low), last - first));
+  return low + static_cast<int>(
+                   RoundedDivide(offset * (static_cast<long long>(high) - low), last - first));
 }
 
 }  // namespace platform::controls

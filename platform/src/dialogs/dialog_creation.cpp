@@ -46,7 +46,8 @@ int DefaultId(const DialogTemplate& t) {
   return IDOK;
 }
 
-HWND CreateItem(HWND hDlg, HINSTANCE instance, const DialogItemTemplate& item, const DialogUnits& units) {
+HWND CreateItem(HWND hDlg, HINSTANCE instance, const DialogItemTemplate& item,
+                const DialogUnits& units) {
   const LPCWSTR className = item.windowClass.isOrdinal ? MAKEINTATOM(item.windowClass.ordinal)
                                                        : item.windowClass.name.c_str();
   // A picture's resource number reaches the control as its text: 0xFFFF, then the number.
@@ -57,22 +58,20 @@ HWND CreateItem(HWND hDlg, HINSTANCE instance, const DialogItemTemplate& item, c
     text = item.text.name;
   }
   const PixelRect r = ToPixels(units, item.x, item.y, item.cx, item.cy);
-  LPVOID creationData = item.creationData.empty()
-                            ? nullptr
-                            : const_cast<BYTE*>(item.creationData.data());
-  return CreateWindowEx(item.exStyle, className, text.c_str(), item.style | WS_CHILD, r.x, r.y,
-                        r.width, r.height, hDlg,
-                        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), instance,
-                        creationData);
+  LPVOID creationData =
+      item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data());
+  return CreateWindowEx(
+      item.exStyle, className, text.c_str(), item.style | WS_CHILD, r.x, r.y, r.width, r.height,
+      hDlg, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), instance, creationData);
 }
 
 HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& t, const DialogFont& font,
                         HWND parent, DLGPROC dialogProc, LPARAM param) {
   const PixelRect r = ToPixels(font.units, t.x, t.y, t.cx, t.cy);
   ExpectDialogProc(dialogProc);
-  HWND hDlg = CreateWindowEx(t.exStyle, kDialogClassName, t.title.c_str(), t.style & ~WS_VISIBLE,
-                             r.x, r.y, r.width, r.height, parent, nullptr, instance,
-                             reinterpret_cast<LPVOID>(param));
+  HWND hDlg =
+      CreateWindowEx(t.exStyle, kDialogClassName, t.title.c_str(), t.style & ~WS_VISIBLE, r.x, r.y,
+                     r.width, r.height, parent, nullptr, instance, reinterpret_cast<LPVOID>(param));
   ExpectDialogProc(nullptr);
   return hDlg;
 }
@@ -117,9 +116,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const void* bytes, std::size_t size,
 HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND parent,
                                DLGPROC dialogProc, LPARAM param) {
   if (dialogTemplate == nullptr) return nullptr;
-  return platform::dialogs::CreateFromTemplate(instance, dialogTemplate,
-                                               platform::dialogs::kLongestTemplate, parent,
-                                               dialogProc, param);
+  return platform::dialogs::CreateFromTemplate(
+      instance, dialogTemplate, platform::dialogs::kLongestTemplate, parent, dialogProc, param);
 }
 
 HWND CreateDialogParam(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC dialogProc,

@@ -72,7 +72,8 @@ LRESULT DefaultProcessing(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
       return GetWindowLong(hDlg, kFontSlot);
     case DM_GETDEFID: {
       const LONG_PTR id = GetWindowLong(hDlg, kDefaultIdSlot);
-      return id != 0 ? static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(id), DC_HASDEFID)))
+      return id != 0 ? static_cast<LRESULT>(
+                           static_cast<DWORD>(MAKELONG(static_cast<WORD>(id), DC_HASDEFID)))
                      : 0;
     }
     case DM_SETDEFID:

@@ -48,8 +48,9 @@ int Cycle(int begin, int end, int start, bool backwards, Accept accept) {
 }
 
 LRESULT DialogCode(HWND control, MSG* msg) {
-  return control != nullptr ? SendMessage(control, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg))
-                            : 0;
+  return control != nullptr
+             ? SendMessage(control, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg))
+             : 0;
 }
 
 void Command(HWND hDlg, int id) {
@@ -165,7 +166,8 @@ HWND GetNextDlgGroupItem(HWND hDlg, HWND control, BOOL previous) {
   while (end < n && (StyleOf(controls[static_cast<std::size_t>(end)]) & WS_GROUP) == 0) ++end;
   const int found = Cycle(begin, end, at, previous != FALSE,
                           [&](int i) { return Usable(controls[static_cast<std::size_t>(i)]); });
-  return found >= 0 ? controls[static_cast<std::size_t>(found)] : controls[static_cast<std::size_t>(at)];
+  return found >= 0 ? controls[static_cast<std::size_t>(found)]
+                    : controls[static_cast<std::size_t>(at)];
 }
 
 BOOL IsDialogMessage(HWND hDlg, MSG* msg) {

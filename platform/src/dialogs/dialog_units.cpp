@@ -10,7 +10,8 @@ int MulDivRounded(int value, int numerator, int denominator) {
     product = -product;
     d = -d;
   }
-  const long long rounded = product >= 0 ? (2 * product + d) / (2 * d) : -((-2 * product + d) / (2 * d));
+  const long long rounded =
+      product >= 0 ? (2 * product + d) / (2 * d) : -((-2 * product + d) / (2 * d));
   return static_cast<int>(rounded);
 }
 

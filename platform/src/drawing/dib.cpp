@@ -14,9 +14,7 @@ constexpr std::uint32_t kBiAlphaBitfields = 6;
 // Larger pictures than this are treated as damaged data rather than allocated.
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
 
-std::uint16_t Word(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t Word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t Dword(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -145,8 +143,8 @@ bool ParseLayout(const std::uint8_t* bytes, std::size_t size, DibLayout* out) {
     d.palette.resize(paletteCount);
     for (std::size_t i = 0; i < paletteCount; ++i) {
       const std::uint8_t* e = bytes + offset + i * paletteEntrySize;
-      d.palette[i] = (static_cast<std::uint32_t>(e[2]) << 16) |
-                     (static_cast<std::uint32_t>(e[1]) << 8) | e[0];
+      d.palette[i] =
+          (static_cast<std::uint32_t>(e[2]) << 16) | (static_cast<std::uint32_t>(e[1]) << 8) | e[0];
     }
   }
   d.bitsOffset = offset + paletteCount * paletteEntrySize;
@@ -157,8 +155,8 @@ bool ParseLayout(const std::uint8_t* bytes, std::size_t size, DibLayout* out) {
 
 // Reads `count` rows starting at stored row `first` into a picture of that height; stored
 // rows run bottom-up unless the layout says otherwise.
-bool ReadRows(const std::uint8_t* bytes, std::size_t size, const DibLayout& d, int first,
-              int count, Surface* colour, std::vector<std::uint8_t>* alpha) {
+bool ReadRows(const std::uint8_t* bytes, std::size_t size, const DibLayout& d, int first, int count,
+              Surface* colour, std::vector<std::uint8_t>* alpha) {
   if (d.bitsOffset + d.stride * (first + count) > size) return false;
   *colour = Surface(d.width, count);
   if (alpha != nullptr) alpha->assign(static_cast<std::size_t>(d.width) * count, 0);
@@ -175,16 +173,16 @@ bool ReadRows(const std::uint8_t* bytes, std::size_t size, const DibLayout& d, i
         pixel = index < d.palette.size() ? d.palette[index] : 0;
       } else if (d.bitCount == 24) {
         const std::uint8_t* p = row + 3 * x;
-        pixel = (static_cast<std::uint32_t>(p[2]) << 16) |
-                (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+        pixel = (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                p[0];
       } else {
         const std::uint32_t v = d.bitCount == 16 ? Word(row + 2 * x) : Dword(row + 4 * x);
         pixel = (d.red.Extract(v) << 16) | (d.green.Extract(v) << 8) | d.blue.Extract(v);
         a = d.alpha.Extract(v);
       }
       colour->At(x, y) = pixel;
-      if (alpha != nullptr) (*alpha)[static_cast<std::size_t>(y) * d.width + x] =
-          static_cast<std::uint8_t>(a);
+      if (alpha != nullptr)
+        (*alpha)[static_cast<std::size_t>(y) * d.width + x] = static_cast<std::uint8_t>(a);
     }
   }
   return true;
@@ -264,8 +262,7 @@ std::vector<IconGroupEntry> ParseIconGroup(const std::uint8_t* bytes, std::size_
   return entries;
 }
 
-const IconGroupEntry* PickIconEntry(const std::vector<IconGroupEntry>& entries, int cx,
-                                    int cy) {
+const IconGroupEntry* PickIconEntry(const std::vector<IconGroupEntry>& entries, int cx, int cy) {
   const IconGroupEntry* best = nullptr;
   auto better = [cx, cy](const IconGroupEntry& a, const IconGroupEntry& b) {
     const int da = std::abs(a.width - cx) + std::abs(a.height - cy);

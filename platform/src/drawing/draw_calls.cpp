@@ -64,8 +64,8 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int s
   if (source == nullptr) return FALSE;  // nothing selected to copy from
   auto painter = to->MakePainter();
   if (!painter) return TRUE;
-  const RECT sourceRect = platform::drawing::MakeRect(sx + sourceOrigin.x, sy + sourceOrigin.y,
-                                                      width, height);
+  const RECT sourceRect =
+      platform::drawing::MakeRect(sx + sourceOrigin.x, sy + sourceOrigin.y, width, height);
   painter->Compose(*source, nullptr, sourceRect, x, y);
   return TRUE;
 }

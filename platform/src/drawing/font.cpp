@@ -17,7 +17,7 @@ namespace {
 
 // The size a request with no height gets: the system font's 9 points at 96 dots per inch.
 constexpr int kDefaultCharacterHeight = 12;
-constexpr int kBoldWeight = 600;  // from here on the bold file is used
+constexpr int kBoldWeight = 600;   // from here on the bold file is used
 constexpr int kHeavyWeight = 800;  // from here on the bold file is thickened as well
 
 int Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
@@ -30,7 +30,7 @@ bool FileExists(const std::string& path) {
 // Estimates for a font with no file: proportions of a typical sans-serif face.
 FontMetrics EstimatedMetrics(const FontRequest& request) {
   FontMetrics m;
-  const int cell = request.height > 0 ? request.height
+  const int cell = request.height > 0   ? request.height
                    : request.height < 0 ? Round(-request.height * 1.2)
                                         : Round(kDefaultCharacterHeight * 1.2);
   m.height = std::max(cell, 1);
@@ -81,8 +81,8 @@ std::shared_ptr<const std::vector<std::uint8_t>> FontLibrary::Read(const std::st
   if (it != files.end()) return it->second;
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
-  auto bytes = std::make_shared<std::vector<std::uint8_t>>(
-      std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                           std::istreambuf_iterator<char>());
   if (bytes->empty()) return nullptr;
   files.emplace(path, bytes);
   return bytes;
@@ -99,8 +99,8 @@ std::shared_ptr<Font> Font::Open(const FontRequest& request, FontLibrary& librar
     auto bytes = library.Read(candidate.path);
     if (!bytes) continue;
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library.Handle(), bytes->data(), static_cast<FT_Long>(bytes->size()),
-                           0, &face) != 0) {
+    if (FT_New_Memory_Face(library.Handle(), bytes->data(), static_cast<FT_Long>(bytes->size()), 0,
+                           &face) != 0) {
       continue;
     }
     if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {

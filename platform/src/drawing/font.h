@@ -17,8 +17,8 @@ namespace platform::drawing {
 class FontLibrary;
 
 struct FontRequest {
-  int height = 0;   // > 0 cell height in pixels, < 0 character height, 0 default
-  int weight = 0;   // 0 = normal
+  int height = 0;  // > 0 cell height in pixels, < 0 character height, 0 default
+  int weight = 0;  // 0 = normal
   bool italic = false;
 };
 
@@ -32,11 +32,11 @@ struct FontMetrics {
 };
 
 struct GlyphImage {
-  int left = 0;     // from the pen position to the first column
-  int top = 0;      // from the baseline up to the first row
+  int left = 0;  // from the pen position to the first column
+  int top = 0;   // from the baseline up to the first row
   int width = 0;
   int rows = 0;
-  int advance = 0;  // whole pixels
+  int advance = 0;                     // whole pixels
   std::vector<std::uint8_t> coverage;  // width bytes per row
 };
 

@@ -21,8 +21,8 @@ class GdiObject {
 
   const Kind kind;
   HGDIOBJ handle = nullptr;
-  bool stock = false;   // shared, never deleted, may sit in any number of DCs
-  int selections = 0;   // DCs holding it now
+  bool stock = false;  // shared, never deleted, may sit in any number of DCs
+  int selections = 0;  // DCs holding it now
 };
 
 class BitmapObject : public GdiObject {

@@ -35,11 +35,10 @@ GdiState::GdiState() {
     int index;
     COLORREF colour;
   };
-  for (const StockBrush& b : {StockBrush{WHITE_BRUSH, RGB(255, 255, 255)},
-                             StockBrush{LTGRAY_BRUSH, RGB(192, 192, 192)},
-                             StockBrush{GRAY_BRUSH, RGB(128, 128, 128)},
-                             StockBrush{DKGRAY_BRUSH, RGB(64, 64, 64)},
-                             StockBrush{BLACK_BRUSH, RGB(0, 0, 0)}}) {
+  for (const StockBrush& b :
+       {StockBrush{WHITE_BRUSH, RGB(255, 255, 255)}, StockBrush{LTGRAY_BRUSH, RGB(192, 192, 192)},
+        StockBrush{GRAY_BRUSH, RGB(128, 128, 128)}, StockBrush{DKGRAY_BRUSH, RGB(64, 64, 64)},
+        StockBrush{BLACK_BRUSH, RGB(0, 0, 0)}}) {
     stock[b.index] = AddStock(std::make_shared<BrushObject>(b.colour, false));
   }
   stock[NULL_BRUSH] = AddStock(std::make_shared<BrushObject>(RGB(0, 0, 0), true));

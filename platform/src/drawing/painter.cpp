@@ -61,8 +61,8 @@ bool Painter::Read(LONG x, LONG y, std::uint32_t* pixel) const {
   return true;
 }
 
-void Painter::Compose(const Surface& source, const std::uint8_t* alpha, RECT sourceRect,
-                      LONG x, LONG y) {
+void Painter::Compose(const Surface& source, const std::uint8_t* alpha, RECT sourceRect, LONG x,
+                      LONG y) {
   // Source pixel (sx, sy) lands on surface pixel (sx + dx, sy + dy); only the part of the
   // rectangle that lies on the source is copied.
   const LONG dx = x + origin.x - sourceRect.left;
@@ -99,8 +99,7 @@ void Painter::Compose(const Surface& source, const std::uint8_t* alpha, RECT sou
         std::memcpy(out, in, sizeof(std::uint32_t) * n);
         continue;
       }
-      const std::uint8_t* a =
-          alpha + static_cast<std::size_t>(sy) * source.width + (r.left - dx);
+      const std::uint8_t* a = alpha + static_cast<std::size_t>(sy) * source.width + (r.left - dx);
       for (LONG i = 0; i < n; ++i) {
         if (a[i] != 0) out[i] = Blend(out[i], in[i], a[i]);
       }
@@ -108,8 +107,8 @@ void Painter::Compose(const Surface& source, const std::uint8_t* alpha, RECT sou
   }
 }
 
-void Painter::BlendMask(LONG x, LONG y, int width, int height, const std::uint8_t* mask,
-                        int pitch, std::uint32_t pixel) {
+void Painter::BlendMask(LONG x, LONG y, int width, int height, const std::uint8_t* mask, int pitch,
+                        std::uint32_t pixel) {
   if (width <= 0 || height <= 0) return;
   const RECT target = MakeRect(x + origin.x, y + origin.y, width, height);
   for (const RECT& c : clip.Rects()) {

@@ -28,8 +28,7 @@ class Painter {
   // Copies `sourceRect` (source surface pixels) to device point (x, y); `alpha`, when not
   // null, holds one opacity per source pixel (source.width per row): 0 leaves the
   // destination, 255 replaces it, anything else blends. The source may be this surface.
-  void Compose(const Surface& source, const std::uint8_t* alpha, RECT sourceRect, LONG x,
-               LONG y);
+  void Compose(const Surface& source, const std::uint8_t* alpha, RECT sourceRect, LONG x, LONG y);
 
   // Blends `pixel` through a coverage mask (`pitch` bytes per row) placed at device (x, y).
   void BlendMask(LONG x, LONG y, int width, int height, const std::uint8_t* mask, int pitch,

@@ -15,8 +15,8 @@ HBITMAP BitmapFromDib(const std::uint8_t* bytes, std::size_t size) {
   if (pixels.width == 0) return nullptr;
   GdiState& gdi = GdiState::Get();
   std::lock_guard<std::mutex> lock(gdi.mutex);
-  return static_cast<HBITMAP>(gdi.Add(
-      std::make_shared<BitmapObject>(std::make_shared<Surface>(std::move(pixels)), 32)));
+  return static_cast<HBITMAP>(
+      gdi.Add(std::make_shared<BitmapObject>(std::make_shared<Surface>(std::move(pixels)), 32)));
 }
 
 HICON IconFromGroup(const std::uint8_t* group, std::size_t size, int cx, int cy,
@@ -66,8 +66,7 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
   if (!dc || !picture) return FALSE;
   if (auto painter = dc->MakePainter()) {
     const platform::Surface& colour = picture->colour;
-    painter->Compose(colour, picture->alpha.data(), RECT{0, 0, colour.width, colour.height}, x,
-                     y);
+    painter->Compose(colour, picture->alpha.data(), RECT{0, 0, colour.width, colour.height}, x, y);
   }
   return TRUE;
 }

@@ -58,8 +58,8 @@ HANDLE LoadImage(HINSTANCE instance, LPCWSTR id, UINT type, int cx, int cy, UINT
   return LoadIconSized(instance, id, cx, cy);
 }
 
-HIMAGELIST ImageList_LoadImage(HINSTANCE instance, LPCWSTR id, int cx, int /*grow*/,
-                               COLORREF mask, UINT type, UINT /*flags*/) {
+HIMAGELIST ImageList_LoadImage(HINSTANCE instance, LPCWSTR id, int cx, int /*grow*/, COLORREF mask,
+                               UINT type, UINT /*flags*/) {
   if (type != IMAGE_BITMAP) return nullptr;
   const Bytes strip = FindPicture(instance, id, RT_BITMAP_ID);
   if (strip.data == nullptr) return nullptr;

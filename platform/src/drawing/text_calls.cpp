@@ -97,8 +97,8 @@ int DrawText(HDC hdc, LPCWSTR text, int length, RECT* rect, UINT format) {
   Font& font = *dc->font->font;
   const std::u32string decoded =
       platform::CodePointsFromUtf16(std::u16string_view(text, LengthOf(text, length)));
-  const auto lines = platform::drawing::LayoutText(
-      decoded, format, rect->right - rect->left, [&font](char32_t c) { return font.Advance(c); });
+  const auto lines = platform::drawing::LayoutText(decoded, format, rect->right - rect->left,
+                                                   [&font](char32_t c) { return font.Advance(c); });
   const int lineHeight = font.Metrics().height;
   const int textHeight = static_cast<int>(lines.size()) * lineHeight;
 

@@ -17,9 +17,7 @@ class OwnedEndpoint final : public Endpoint {
   explicit OwnedEndpoint(std::unique_ptr<PeerServer> server) : server(std::move(server)) {
     RemoteWindowTable::Instance().SetOwnSocket(this->server->Path());
   }
-  ~OwnedEndpoint() override {
-    RemoteWindowTable::Instance().SetOwnSocket(std::string());
-  }
+  ~OwnedEndpoint() override { RemoteWindowTable::Instance().SetOwnSocket(std::string()); }
   const std::string& Path() const override { return server->Path(); }
 
  private:

@@ -53,8 +53,8 @@ std::vector<std::string> WakeupRegistrations() {
     std::fprintf(stderr, "%s: wake-up list %s is %s, not a regular file; taken as empty\n",
                  program_invocation_short_name, file.c_str(), kind.c_str());
   } else if (error != 0 && error != ENOENT) {
-    std::fprintf(stderr, "%s: cannot read the wake-up list %s: %s\n",
-                 program_invocation_short_name, file.c_str(), std::strerror(error));
+    std::fprintf(stderr, "%s: cannot read the wake-up list %s: %s\n", program_invocation_short_name,
+                 file.c_str(), std::strerror(error));
   }
   if (error != 0) return {};
   return peers::ParseWakeupList(text);
@@ -78,11 +78,11 @@ BOOL CeRunAppAtEvent(LPCWSTR appName, LONG whichEvent) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
-  const int error = platform::peers::UpdateWakeupFile(
-      folder, folder + "/wakeup",
-      whichEvent == NOTIFICATION_EVENT_WAKEUP ? platform::peers::AddPath
-                                              : platform::peers::RemovePath,
-      path);
+  const int error = platform::peers::UpdateWakeupFile(folder, folder + "/wakeup",
+                                                      whichEvent == NOTIFICATION_EVENT_WAKEUP
+                                                          ? platform::peers::AddPath
+                                                          : platform::peers::RemovePath,
+                                                      path);
   if (error != 0) {
     SetLastError(ErrorFromErrno(error));
     return FALSE;

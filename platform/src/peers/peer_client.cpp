@@ -62,8 +62,8 @@ Exchange ReadReply(int fd, clock::Millis silence, clock::Millis end, wire::Reply
   for (;;) {
     std::uint8_t header[wire::kHeaderSize];
     wire::Header h;
-    if (ReadExact(fd, header, sizeof header, std::min(clock::Now() + silence, end),
-                  whileWaiting) != IoResult::Ok) {
+    if (ReadExact(fd, header, sizeof header, std::min(clock::Now() + silence, end), whileWaiting) !=
+        IoResult::Ok) {
       return Exchange::NoAnswer;
     }
     if (!wire::DecodeHeader(header, h)) return Exchange::NoAnswer;
@@ -133,7 +133,8 @@ HWND RemoteWindowTable::Find(const char16_t* className, const char16_t* windowNa
     request.hasTitle = true;
     request.title = windowName;
   }
-  if (request.className.size() > wire::kMaxNameUnits || request.title.size() > wire::kMaxNameUnits) {
+  if (request.className.size() > wire::kMaxNameUnits ||
+      request.title.size() > wire::kMaxNameUnits) {
     return nullptr;
   }
   const std::string folder = SocketFolder();
@@ -176,24 +177,21 @@ bool RemoteWindowTable::Post(HWND proxy, UINT message, WPARAM wParam, LPARAM lPa
   request.wParam = wParam;
   request.lParam = lParam;
   wire::Reply reply;
-  return AskAbout(proxy, request, reply, false) && reply.status == Status::Done &&
-         reply.value != 0;
+  return AskAbout(proxy, request, reply, false) && reply.status == Status::Done && reply.value != 0;
 }
 
 bool RemoteWindowTable::SetForeground(HWND proxy) {
   wire::Request request;
   request.kind = Kind::SetForeground;
   wire::Reply reply;
-  return AskAbout(proxy, request, reply, true) && reply.status == Status::Done &&
-         reply.value != 0;
+  return AskAbout(proxy, request, reply, true) && reply.status == Status::Done && reply.value != 0;
 }
 
 bool RemoteWindowTable::IsWindow(HWND proxy) {
   wire::Request request;
   request.kind = Kind::IsWindow;
   wire::Reply reply;
-  return AskAbout(proxy, request, reply, false) && reply.status == Status::Done &&
-         reply.value != 0;
+  return AskAbout(proxy, request, reply, false) && reply.status == Status::Done && reply.value != 0;
 }
 
 bool RemoteWindowTable::AskAbout(HWND proxy, wire::Request request, wire::Reply& reply,
@@ -210,8 +208,8 @@ bool RemoteWindowTable::AskAbout(HWND proxy, wire::Request request, wire::Reply&
     case Exchange::NoAnswer:
       return false;
   }
-  const bool windowGone = reply.status == Status::NoWindow ||
-                          (request.kind == Kind::IsWindow && reply.value == 0);
+  const bool windowGone =
+      reply.status == Status::NoWindow || (request.kind == Kind::IsWindow && reply.value == 0);
   if (windowGone) Forget(proxy);
   return true;
 }

@@ -16,8 +16,8 @@ namespace platform::peers {
 
 enum class Exchange {
   Answered,
-  Gone,       // nobody there: the program has ended (a stale socket is removed)
-  NoAnswer,   // no usable answer in time; the program may still be there
+  Gone,      // nobody there: the program has ended (a stale socket is removed)
+  NoAnswer,  // no usable answer in time; the program may still be there
 };
 
 // Sends `request` to the socket at `path` and reads the reply. Checks that the listener

@@ -52,7 +52,7 @@ class PeerServer final : public Endpoint {
   std::mutex mutex;
   std::condition_variable finished;
   bool stopping = false;
-  std::set<int> open;  // connections being served
+  std::set<int> open;                    // connections being served
   std::map<std::uint64_t, int> waiting;  // connections not yet past their request, by arrival
   std::uint64_t arrivals = 0;
   std::size_t handling = 0;

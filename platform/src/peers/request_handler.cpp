@@ -35,11 +35,12 @@ Reply HandleRequest(const wire::Request& request) {
   const HWND hwnd = AsHandle(request.window);
   switch (request.kind) {
     case Kind::Find: {
-      const HWND found = platform::windows::FindLocalWindow(
-          request.hasClass ? request.className.c_str() : nullptr,
-          request.hasTitle ? request.title.c_str() : nullptr);
+      const HWND found =
+          platform::windows::FindLocalWindow(request.hasClass ? request.className.c_str() : nullptr,
+                                             request.hasTitle ? request.title.c_str() : nullptr);
       if (found == nullptr) return Answer(Status::NoWindow);
-      return Answer(Status::Done, static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(found)));
+      return Answer(Status::Done,
+                    static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(found)));
     }
     case Kind::IsWindow:
       return Answer(Status::Done, IsOwnTopLevel(hwnd) ? 1 : 0);

@@ -17,9 +17,7 @@ namespace {
 constexpr char kPrefix[] = "tw-";
 constexpr char kSuffix[] = ".sock";
 
-std::string Describe(const std::string& folder, const char* what) {
-  return folder + ": " + what;
-}
+std::string Describe(const std::string& folder, const char* what) { return folder + ": " + what; }
 
 }  // namespace
 

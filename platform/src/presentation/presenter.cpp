@@ -32,8 +32,8 @@ constexpr int kWakeCheckMs = 500;
 // Whether a surface's pixels are 32-bit 0x00RRGGBB, as the screen's are.
 bool HoldsScreenPixels(const SDL_Surface* s) {
   const SDL_PixelFormat* f = s->format;
-  return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 &&
-         f->Bmask == 0xFF && s->pitch % 4 == 0;
+  return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF &&
+         s->pitch % 4 == 0;
 }
 
 // Drivers that make a window nobody can see. They are used only when asked for by name.

@@ -57,7 +57,7 @@ class Presenter {
   Uint32 wakeEvent;
   bool frameDue = true;
   bool wholeWindowDue = true;
-  Surface magnified;  // scratch for windows whose pixels differ from the screen's
+  Surface magnified;   // scratch for windows whose pixels differ from the screen's
   POINT origin{0, 0};  // where the screen's top left pixel lies in the window
   bool stylusDown = false;
   std::set<int> heldKeys;

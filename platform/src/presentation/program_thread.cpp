@@ -12,7 +12,7 @@ bool ProgramThread::Start(Entry entry, std::function<void()> onEnd) {
   started = true;
   // The program's first thread; the threads it starts join it among the program's.
   thread = std::thread([this, entry = std::move(entry), onEnd = std::move(onEnd),
-                         member = activity::Membership::Enlist()]() mutable {
+                        member = activity::Membership::Enlist()]() mutable {
     member.Adopt();
     {
       std::lock_guard<std::mutex> hold(mutex);

@@ -48,7 +48,8 @@ int Run(int argc, char** argv, std::function<int()> entry, bool ownsWindows) {
   }
 
   std::unique_ptr<Presenter> presenter;
-  if (ownsWindows && settings.mode == ScreenMode::Window) presenter = Presenter::Open(settings.zoom);
+  if (ownsWindows && settings.mode == ScreenMode::Window)
+    presenter = Presenter::Open(settings.zoom);
 
   SignalWatch signals([](int) { ProcessCloseRequests().Request(); });
 

@@ -45,7 +45,8 @@ RECT ClipToSource(const Surface& source, RECT area) {
 
 }  // namespace
 
-RECT DifferingArea(const Surface& source, RECT area, int zoom, const PixelView& view, POINT origin) {
+RECT DifferingArea(const Surface& source, RECT area, int zoom, const PixelView& view,
+                   POINT origin) {
   zoom = std::max(zoom, 1);
   area = ClipToSource(source, area);
   // Only the screen pixels whose block starts inside the view.
@@ -77,7 +78,8 @@ RECT MagnifyInto(const Surface& source, RECT area, int zoom, const PixelView& vi
                    std::min<LONG>(x + (area.right - area.left) * zoom, view.width),
                    std::min<LONG>(y + (area.bottom - area.top) * zoom, view.height)};
   if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) return RECT{0, 0, 0, 0};
-  const std::size_t rowBytes = sizeof(std::uint32_t) * static_cast<std::size_t>(drawn.right - drawn.left);
+  const std::size_t rowBytes =
+      sizeof(std::uint32_t) * static_cast<std::size_t>(drawn.right - drawn.left);
   const std::uint32_t* previous = nullptr;  // the view row drawn last, for the copies below it
   int previousSourceRow = -1;
   for (int row = drawn.top; row < drawn.bottom; ++row) {
@@ -105,8 +107,8 @@ void MagnifyArea(const Surface& source, RECT area, int zoom, Surface& out) {
   out.width = (area.right - area.left) * zoom;
   out.height = (area.bottom - area.top) * zoom;
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-  MagnifyInto(source, area, zoom, PixelView{out.pixels.data(), out.width, out.height, out.width},
-              0, 0);
+  MagnifyInto(source, area, zoom, PixelView{out.pixels.data(), out.width, out.height, out.width}, 0,
+              0);
 }
 
 Surface Magnify(const Surface& source, int zoom) {

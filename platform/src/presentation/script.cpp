@@ -143,7 +143,8 @@ LineResult ParseLine(std::string_view raw) {
     c.args[0] = *ms;
     // The text or path is the rest of the line after its keyword, spaces and all.
     const auto rest = [&](std::string_view word) {
-      return std::string(Trim(line.substr(static_cast<std::size_t>(word.data() - line.data()) + word.size())));
+      return std::string(
+          Trim(line.substr(static_cast<std::size_t>(word.data() - line.data()) + word.size())));
     };
     if (w[2] == "changed" && w.size() == 3) {
       c.condition = Condition::Changed;
@@ -153,7 +154,8 @@ LineResult ParseLine(std::string_view raw) {
     } else if (w[2] == "item" && w.size() >= 4) {  // an empty text waits for an empty item
       const std::optional<int> id = Number(w[3], 0xFFFF);
       if (!id) {
-        r.error = "\"" + std::string(w[3]) + "\" is not a control id (0 to 65535) for \"until MS item ID TEXT\"";
+        r.error = "\"" + std::string(w[3]) +
+                  "\" is not a control id (0 to 65535) for \"until MS item ID TEXT\"";
         return r;
       }
       c.condition = Condition::Item;

@@ -25,9 +25,9 @@ struct ScriptCommand {
   int line = 0;
   // wait: ms; until: ms, control id; tap: x y; drag: x1 y1 x2 y2; command: id
   int args[4] = {0, 0, 0, 0};
-  KeySpec key;                 // key
+  KeySpec key;                               // key
   Condition condition = Condition::Changed;  // until
-  std::string path;            // shot; until: the text or the file
+  std::string path;                          // shot; until: the text or the file
 };
 
 struct Script {

@@ -46,7 +46,8 @@ class SpawnSetup {
   int Spawn(const LaunchRequest& request, pid_t& pid) {
     std::vector<char*> argv;
     argv.reserve(request.argv.size() + 1);
-    for (const std::string& argument : request.argv) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : request.argv)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const bool path = request.program.find('/') != std::string::npos;
     return path ? posix_spawn(&pid, request.program.c_str(), &actions, &attributes, argv.data(),

@@ -28,7 +28,9 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
                     });
 }
 
-std::string Failure(const std::string& what, int error) { return what + ": " + std::strerror(error); }
+std::string Failure(const std::string& what, int error) {
+  return what + ": " + std::strerror(error);
+}
 
 // Makes every missing folder of `path` (mode 0700) and checks the last one.
 bool PreparePrivateFolder(const std::string& path, std::string& reason) {
@@ -107,7 +109,8 @@ std::string HelpCopyFolder(const EnvironmentLookup& lookup) {
   return {};
 }
 
-std::string HtmlDocumentFor(const std::string& file, const std::string& folder, std::string& reason) {
+std::string HtmlDocumentFor(const std::string& file, const std::string& folder,
+                            std::string& reason) {
   if (EndsWithIgnoringCase(file, ".html") || EndsWithIgnoringCase(file, ".htm")) return file;
   if (folder.empty() || folder.front() != '/') {
     reason = "no private folder for a copy (neither XDG_RUNTIME_DIR nor HOME is set)";

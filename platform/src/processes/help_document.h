@@ -18,6 +18,7 @@ std::string HelpCopyFolder(const EnvironmentLookup& lookup);
 // made, for this user only. The folder must be a real folder (not a symbolic link) of
 // this user that nobody else may write to, and the copy replaces whatever stands at its
 // name without following it. Empty, with the reason, when the copy cannot be made.
-std::string HtmlDocumentFor(const std::string& file, const std::string& folder, std::string& reason);
+std::string HtmlDocumentFor(const std::string& file, const std::string& folder,
+                            std::string& reason);
 
 }  // namespace platform::processes

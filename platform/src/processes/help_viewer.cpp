@@ -28,7 +28,8 @@ bool IsFile(const std::string& path) {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -82,7 +83,8 @@ std::string FindHelpFile(std::string_view name, std::string_view programPath) {
   return {};
 }
 
-std::vector<std::string> HelpViewerCommand(const std::string& file, const EnvironmentLookup& lookup) {
+std::vector<std::string> HelpViewerCommand(const std::string& file,
+                                           const EnvironmentLookup& lookup) {
   const char* chosen = lookup("TONEWISE_HELP_VIEWER");
   std::vector<std::string> command;
   if (chosen != nullptr && chosen[0] != '\0') {

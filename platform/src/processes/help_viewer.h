@@ -21,7 +21,8 @@ std::string FindHelpFile(std::string_view name, std::string_view programPath);
 
 // The command that shows `file`: TONEWISE_HELP_VIEWER split like a command line with the
 // file appended, else `xdg-open file` on a reachable desktop. Empty: print the path.
-std::vector<std::string> HelpViewerCommand(const std::string& file, const EnvironmentLookup& lookup);
+std::vector<std::string> HelpViewerCommand(const std::string& file,
+                                           const EnvironmentLookup& lookup);
 
 // Shows the help file named by the first argument of `commandLine` as an HTML document
 // (help_document.h) and does not wait. False with the handheld's error code in `error`

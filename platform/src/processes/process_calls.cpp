@@ -88,15 +88,15 @@ std::optional<std::string> Narrow(LPCSTR text) {
 }
 
 std::optional<std::string> Narrow(LPCWSTR text) {
-  return text != nullptr ? std::optional<std::string>(platform::Utf8FromUtf16(text))
-                         : std::nullopt;
+  return text != nullptr ? std::optional<std::string>(platform::Utf8FromUtf16(text)) : std::nullopt;
 }
 
 }  // namespace
 
 BOOL CreateProcess(LPCSTR applicationName, LPCSTR commandLine, LPSECURITY_ATTRIBUTES,
                    LPSECURITY_ATTRIBUTES, BOOL, DWORD creationFlags, LPVOID environment,
-                   LPCSTR currentDirectory, LPSTARTUPINFOA, LPPROCESS_INFORMATION processInformation) {
+                   LPCSTR currentDirectory, LPSTARTUPINFOA,
+                   LPPROCESS_INFORMATION processInformation) {
   return Start(Narrow(applicationName), Narrow(commandLine), creationFlags, environment,
                Narrow(currentDirectory).value_or(""), processInformation);
 }

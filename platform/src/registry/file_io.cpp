@@ -92,8 +92,7 @@ void RemoveLeftoverTemporaries(const std::string& path) {
 
 }  // namespace
 
-int ReadWholeFile(const std::string& path, std::string& out, struct stat* info,
-                  std::size_t limit) {
+int ReadWholeFile(const std::string& path, std::string& out, struct stat* info, std::size_t limit) {
   out.clear();
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.Get() < 0) return errno;

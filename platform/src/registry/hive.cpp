@@ -38,8 +38,7 @@ void VisitSubkeys(const Key& parent, std::string& path,
     runs.push_back({folded, key.get(), false});
     if (key->HasSubkeys()) runs.push_back({folded + '\\', key.get(), true});
   }
-  std::sort(runs.begin(), runs.end(),
-            [](const Run& a, const Run& b) { return a.order < b.order; });
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.order < b.order; });
   const std::size_t length = path.size();
   for (const Run& run : runs) {
     if (length != 0) path += '\\';

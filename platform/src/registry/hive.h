@@ -78,7 +78,7 @@ class Key {
   std::string name;
   Key* parent;
   std::vector<Value> values;  // in the order they were first set, as the file lists them
-  std::unordered_map<std::string, std::size_t> valueIndex;      // folded name -> index
+  std::unordered_map<std::string, std::size_t> valueIndex;  // folded name -> index
   SubkeyMap subkeys;
 };
 

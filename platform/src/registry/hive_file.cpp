@@ -96,8 +96,7 @@ std::shared_ptr<const Hive> KnownVersion(const std::string& path, const struct s
   return it->second.hive;
 }
 
-void Remember(const std::string& path, const struct stat& info,
-              std::shared_ptr<const Hive> hive) {
+void Remember(const std::string& path, const struct stat& info, std::shared_ptr<const Hive> hive) {
   std::lock_guard<std::mutex> lock(parsedMutex);
   if (Settled(info)) {
     ParsedFiles()[path] = Parsed{VersionOf(info), std::move(hive)};

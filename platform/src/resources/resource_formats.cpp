@@ -33,8 +33,8 @@ bool ReadNameOrOrdinal(ByteReader& in, NameOrOrdinal& out) {
 
 bool ReadItem(ByteReader& in, DialogItemTemplate& item) {
   if (!in.AlignToDword()) return false;
-  if (!in.Dword(item.style) || !in.Dword(item.exStyle) || !in.Short(item.x) ||
-      !in.Short(item.y) || !in.Short(item.cx) || !in.Short(item.cy) || !in.Word(item.id)) {
+  if (!in.Dword(item.style) || !in.Dword(item.exStyle) || !in.Short(item.x) || !in.Short(item.y) ||
+      !in.Short(item.cx) || !in.Short(item.cy) || !in.Word(item.id)) {
     return false;
   }
   if (!ReadNameOrOrdinal(in, item.windowClass) || !ReadNameOrOrdinal(in, item.text)) {
@@ -58,13 +58,20 @@ bool ReadItem(ByteReader& in, DialogItemTemplate& item) {
 
 std::u16string_view PredefinedClassName(WORD atom) {
   switch (atom) {
-    case kButtonClassAtom: return u"BUTTON";
-    case kEditClassAtom: return u"EDIT";
-    case kStaticClassAtom: return u"STATIC";
-    case kListBoxClassAtom: return u"LISTBOX";
-    case kScrollBarClassAtom: return u"SCROLLBAR";
-    case kComboBoxClassAtom: return u"COMBOBOX";
-    default: return {};
+    case kButtonClassAtom:
+      return u"BUTTON";
+    case kEditClassAtom:
+      return u"EDIT";
+    case kStaticClassAtom:
+      return u"STATIC";
+    case kListBoxClassAtom:
+      return u"LISTBOX";
+    case kScrollBarClassAtom:
+      return u"SCROLLBAR";
+    case kComboBoxClassAtom:
+      return u"COMBOBOX";
+    default:
+      return {};
   }
 }
 
@@ -72,8 +79,8 @@ bool ParseDialogTemplate(const void* bytes, std::size_t size, DialogTemplate& ou
   out = DialogTemplate{};
   ByteReader in(bytes, size);
   std::uint16_t count = 0;
-  if (!in.Dword(out.style) || !in.Dword(out.exStyle) || !in.Word(count) ||
-      !in.Short(out.x) || !in.Short(out.y) || !in.Short(out.cx) || !in.Short(out.cy)) {
+  if (!in.Dword(out.style) || !in.Dword(out.exStyle) || !in.Word(count) || !in.Short(out.x) ||
+      !in.Short(out.y) || !in.Short(out.cx) || !in.Short(out.cy)) {
     return false;
   }
   if (!ReadNameOrOrdinal(in, out.menu) || !ReadNameOrOrdinal(in, out.windowClass) ||

@@ -80,9 +80,7 @@ Membership Membership::Enlist() {
   return Membership(record);
 }
 
-Membership Membership::EnlistIfMember() {
-  return current != nullptr ? Enlist() : Membership();
-}
+Membership Membership::EnlistIfMember() { return current != nullptr ? Enlist() : Membership(); }
 
 void Membership::Adopt() { current = record; }
 

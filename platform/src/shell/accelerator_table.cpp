@@ -11,8 +11,8 @@ std::optional<WORD> AcceleratorTable::Match(UINT message, WPARAM key, HeldModifi
     const bool virtualKey = (a.fVirt & FVIRTKEY) != 0;
     if (virtualKey != keyDown || a.key != key) continue;
     if (((a.fVirt & FALT) != 0) != held.alt) continue;
-    if (virtualKey && (((a.fVirt & FCONTROL) != 0) != held.control ||
-                       ((a.fVirt & FSHIFT) != 0) != held.shift)) {
+    if (virtualKey &&
+        (((a.fVirt & FCONTROL) != 0) != held.control || ((a.fVirt & FSHIFT) != 0) != held.shift)) {
       continue;
     }
     return a.cmd;

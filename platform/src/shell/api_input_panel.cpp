@@ -25,9 +25,7 @@ BOOL SHSipInfo(UINT action, UINT /*param*/, LPVOID info, UINT /*winIni*/) {
   return FALSE;
 }
 
-BOOL SipShowIM(DWORD flags) {
-  return Shell::Get().SetPanel((flags & SIPF_ON) != 0) ? TRUE : FALSE;
-}
+BOOL SipShowIM(DWORD flags) { return Shell::Get().SetPanel((flags & SIPF_ON) != 0) ? TRUE : FALSE; }
 
 BOOL SHHandleWMActivate(HWND /*hwnd*/, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO* info,
                         DWORD /*flags*/) {
@@ -49,8 +47,7 @@ BOOL SHHandleWMActivate(HWND /*hwnd*/, WPARAM wParam, LPARAM lParam, SHACTIVATEI
   return TRUE;
 }
 
-BOOL SHHandleWMSettingChange(HWND hwnd, WPARAM wParam, LPARAM /*lParam*/,
-                             SHACTIVATEINFO* info) {
+BOOL SHHandleWMSettingChange(HWND hwnd, WPARAM wParam, LPARAM /*lParam*/, SHACTIVATEINFO* info) {
   if (wParam != SPI_SETSIPINFO) return FALSE;
   if (info != nullptr && info->cbSize != sizeof(SHACTIVATEINFO)) return FALSE;
   if (!IsWindow(hwnd)) return FALSE;

@@ -13,8 +13,8 @@ HWND BarStack::Push(HWND hwnd, std::shared_ptr<MenuBar> bar) {
 
 HWND BarStack::Remove(HWND hwnd) {
   std::lock_guard<std::mutex> lock(mutex);
-  auto it = std::find_if(entries.begin(), entries.end(),
-                         [&](const Entry& e) { return e.hwnd == hwnd; });
+  auto it =
+      std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.hwnd == hwnd; });
   if (it == entries.end()) return nullptr;
   const bool wasShown = std::next(it) == entries.end();
   entries.erase(it);

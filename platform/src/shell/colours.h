@@ -4,7 +4,7 @@
 
 namespace platform::shell::colours {
 
-constexpr COLORREF kTitleBar = RGB(0, 36, 107);      // the handheld's dark blue
+constexpr COLORREF kTitleBar = RGB(0, 36, 107);  // the handheld's dark blue
 constexpr COLORREF kTitleText = RGB(255, 255, 255);
 constexpr COLORREF kMenuBar = RGB(222, 223, 222);
 constexpr COLORREF kMenuBarEdge = RGB(132, 130, 132);

@@ -42,7 +42,7 @@ MenuBar::MenuBar(HWND owner, std::vector<BarButton> barButtons, bool panelButton
 void MenuBar::Layout(int width, int height) {
   client = RECT{0, 0, width, height};
   panelRect = panelButton ? RECT{std::max(0, width - kPanelButtonWidth), 0, width, height}
-                            : RECT{width, 0, width, height};
+                          : RECT{width, 0, width, height};
   int x = kLeftMargin;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const BarButton& b = buttons[i];

@@ -8,13 +8,13 @@ namespace platform::shell {
 
 struct ScreenLayout {
   RECT screen;
-  RECT titleBar;         // the top 26 rows
-  RECT menuBar;          // the bottom 26 rows
-  RECT inputPanel;       // just above the menu bar
-  RECT workArea;         // below the title bar to the bottom edge
-  RECT desktopPanelDown; // what the panel leaves visible while it is down ...
-  RECT desktopPanelUp;   // ... and while it is up
-  RECT fullScreen;       // below the title bar, above the menu bar
+  RECT titleBar;          // the top 26 rows
+  RECT menuBar;           // the bottom 26 rows
+  RECT inputPanel;        // just above the menu bar
+  RECT workArea;          // below the title bar to the bottom edge
+  RECT desktopPanelDown;  // what the panel leaves visible while it is down ...
+  RECT desktopPanelUp;    // ... and while it is up
+  RECT fullScreen;        // below the title bar, above the menu bar
 
   const RECT& VisibleDesktop(bool panelUp) const {
     return panelUp ? desktopPanelUp : desktopPanelDown;

@@ -32,8 +32,7 @@ void RegisterClasses() {
 
 HWND MakeWindow(const char16_t* className, const RECT& at, HWND owner) {
   return CreateWindowEx(kShellExStyle, className, u"", WS_POPUP, at.left, at.top,
-                        at.right - at.left, at.bottom - at.top, owner, nullptr, nullptr,
-                        nullptr);
+                        at.right - at.left, at.bottom - at.top, owner, nullptr, nullptr, nullptr);
 }
 
 void MoveTo(HWND hwnd, const RECT& r) {

@@ -15,11 +15,10 @@ clock::Millis LocalMillisAfterMidnight() {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&seconds, &local);
-  const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(
-      now.time_since_epoch());
+  const auto sinceEpoch =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
   const clock::Millis millis = sinceEpoch.count() % 1000;
-  return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * clock::Millis{1000} +
-         millis;
+  return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * clock::Millis{1000} + millis;
 }
 
 }  // namespace
@@ -29,8 +28,7 @@ TimeOfDay& TimeOfDay::Get() {
   return instance;
 }
 
-TimeOfDay::TimeOfDay()
-    : wallAtStart(LocalMillisAfterMidnight()), hostAtStart(clock::Now()) {}
+TimeOfDay::TimeOfDay() : wallAtStart(LocalMillisAfterMidnight()), hostAtStart(clock::Now()) {}
 
 clock::Millis TimeOfDay::Now() {
   const int fixed = overrideMinutes.load();
@@ -51,10 +49,9 @@ std::u16string FormatClock(int minutesAfterMidnight) {
   const int m = ((minutesAfterMidnight % (24 * 60)) + 24 * 60) % (24 * 60);
   const int hours = m / 60;
   const int minutes = m % 60;
-  return std::u16string{static_cast<char16_t>(u'0' + hours / 10),
-                        static_cast<char16_t>(u'0' + hours % 10), u':',
-                        static_cast<char16_t>(u'0' + minutes / 10),
-                        static_cast<char16_t>(u'0' + minutes % 10)};
+  return std::u16string{
+      static_cast<char16_t>(u'0' + hours / 10), static_cast<char16_t>(u'0' + hours % 10), u':',
+      static_cast<char16_t>(u'0' + minutes / 10), static_cast<char16_t>(u'0' + minutes % 10)};
 }
 
 }  // namespace platform::shell

@@ -47,8 +47,8 @@ TitleBarLayout LayoutTitleBar(int width, int height, int clockTextWidth, bool ok
   TitleBarLayout l{};
   int right = width;
   if (okShown) {
-    l.ok = RECT{std::max(0, width - kOkWidth - 2), 3, std::max(0, width - 2),
-                std::max(3, height - 3)};
+    l.ok =
+        RECT{std::max(0, width - kOkWidth - 2), 3, std::max(0, width - 2), std::max(3, height - 3)};
     right = l.ok.left;
   } else {
     l.ok = RECT{width, 0, width, 0};
@@ -81,8 +81,8 @@ void TitleBar::Paint(HWND hwnd, HDC hdc) {
     const bool pressed = ok.Shown() == kOkPart;
     if (pressed) Fill(hdc, l.ok, colours::kTitleText);
     Frame(hdc, l.ok, colours::kTitleText);
-    Label(hdc, u"ok", l.ok, ShellFont::Button,
-          pressed ? colours::kTitleBar : colours::kTitleText, DT_CENTER);
+    Label(hdc, u"ok", l.ok, ShellFont::Button, pressed ? colours::kTitleBar : colours::kTitleText,
+          DT_CENTER);
   }
 }
 

@@ -21,11 +21,11 @@ bool InputDevice::Launch() {
   // outlives the object it belongs to, whichever thread closes the device.
   try {
     // The callbacks it runs are the program's: it counts among the program's threads.
-    delivery = std::thread([self = shared_from_this(),
-                            member = activity::Membership::EnlistIfMember()]() mutable {
-      member.Adopt();
-      self->DeliveryLoop();
-    });
+    delivery = std::thread(
+        [self = shared_from_this(), member = activity::Membership::EnlistIfMember()]() mutable {
+          member.Adopt();
+          self->DeliveryLoop();
+        });
   } catch (const std::system_error&) {
     return false;
   }
@@ -73,7 +73,8 @@ void InputDevice::EndDelivery(bool sayClosed) {
 void InputDevice::DeliveryLoop() {
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
-    clock::WaitUntil(work, lock, -1, [this] { return openPending || buffers.HasReturned() || ending; });
+    clock::WaitUntil(work, lock, -1,
+                     [this] { return openPending || buffers.HasReturned() || ending; });
     UINT message = WIM_CLOSE;
     DWORD_PTR param = 0;
     if (openPending) {

@@ -61,9 +61,8 @@ void PacedSource::Run() {
   while (!quitting) {
     const std::uint64_t seen = generation;
     const clock::Millis due = running ? origin + (periods + 1) * kPeriodMs : -1;
-    const bool changed = clock::WaitUntil(wake, lock, due, [this, seen] {
-      return quitting || generation != seen;
-    });
+    const bool changed =
+        clock::WaitUntil(wake, lock, due, [this, seen] { return quitting || generation != seen; });
     if (changed || !running || clock::Now() < due) continue;
     ++periods;
     // Delivered with the lock held, so once Stop has returned no sample of the old run
@@ -79,7 +78,8 @@ void PacedSource::Deliver() {
     // A file that has run out leaves the input quiet, like a recording that has finished.
     // The part the source did not fill is set here: a reader may have scribbled on it.
     if (got < samples.size()) {
-      std::fill(samples.begin() + static_cast<std::ptrdiff_t>(got), samples.end(), std::uint8_t{128});
+      std::fill(samples.begin() + static_cast<std::ptrdiff_t>(got), samples.end(),
+                std::uint8_t{128});
       if (!source->Endless()) ended = true;
     }
   }

@@ -101,7 +101,8 @@ void CloseInBackground(SDL_AudioDeviceID device, Relay* relay) {
   auto closing = std::make_shared<Closing>();
   try {
     // A thread of the program's while it closes: the program is not idle until it has.
-    std::thread([device, relay, closing, member = activity::Membership::EnlistIfMember()]() mutable {
+    std::thread([device, relay, closing,
+                 member = activity::Membership::EnlistIfMember()]() mutable {
       member.Adopt();
       FreeSdlDataAtThreadEnd();
       SDL_CloseAudioDevice(device);
@@ -162,7 +163,8 @@ MMRESULT OpenSdlCapture(const char* name, SampleSink& sink, std::unique_ptr<Capt
     device = SDL_OpenAudioDevice(name, 1, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (device != 0 &&
         (have.freq != want.freq || have.format != want.format || have.channels != want.channels)) {
-      relay->convert = SDL_NewAudioStream(have.format, have.channels, have.freq, AUDIO_U8, 1, kWaveRate);
+      relay->convert =
+          SDL_NewAudioStream(have.format, have.channels, have.freq, AUDIO_U8, 1, kWaveRate);
       if (relay->convert == nullptr) {
         Complain(std::string("cannot convert the capture format: ") + SDL_GetError());
         SDL_CloseAudioDevice(device);

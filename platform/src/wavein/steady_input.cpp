@@ -67,9 +67,8 @@ void SteadyInput::Core::Pace() {
   while (!quitting) {
     const std::uint64_t seen = generation;
     const clock::Millis due = recording ? covered + timing.silenceAfter : -1;
-    const bool changed = clock::WaitUntil(paceWake, lock, due, [this, seen] {
-      return quitting || generation != seen;
-    });
+    const bool changed = clock::WaitUntil(paceWake, lock, due,
+                                          [this, seen] { return quitting || generation != seen; });
     if (changed || !recording) continue;
     const clock::Millis now = clock::Now();
     // Sound that came in the meantime moved `covered` on: then there is no gap yet.
@@ -184,8 +183,9 @@ SteadyInput::~SteadyInput() {
   lock.lock();
   // The watcher may be inside the source's code, connecting or closing; a sound server
   // that hangs must not hang the program's close with it.
-  const bool ended = clock::WaitUntil(core->watcherDone, lock, clock::Now() + core->timing.closeLimit,
-                                      [this] { return core->watcherEnded; });
+  const bool ended =
+      clock::WaitUntil(core->watcherDone, lock, clock::Now() + core->timing.closeLimit,
+                       [this] { return core->watcherEnded; });
   core->sink = nullptr;  // from here on nothing reaches the device
   lock.unlock();
   if (!watcher.joinable()) return;

@@ -53,7 +53,8 @@ class ScriptedSource final : public TestSource,
     for (;;) {
       {
         std::lock_guard<std::mutex> lock(mutex);
-        if (device != nullptr && device->Recording() && device->QueuedCount() >= queued) return true;
+        if (device != nullptr && device->Recording() && device->QueuedCount() >= queued)
+          return true;
       }
       if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

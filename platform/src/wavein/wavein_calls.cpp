@@ -5,8 +5,8 @@
 #include "host/wavein.h"
 #include "input_device.h"
 #include "sdl_capture.h"
-#include "test_source.h"
 #include "source_choice.h"
+#include "test_source.h"
 
 namespace platform::wavein {
 namespace {

@@ -21,7 +21,8 @@ void Activate(HWND top, WORD how, HWND focusTarget) {
       if (old != nullptr) {
         NotifyTo(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(top));
       }
-      if (top != nullptr) NotifyTo(top, WM_ACTIVATE, MAKEWPARAM(how, 0), reinterpret_cast<LPARAM>(old));
+      if (top != nullptr)
+        NotifyTo(top, WM_ACTIVATE, MAKEWPARAM(how, 0), reinterpret_cast<LPARAM>(old));
     }
     NotifyEvent(WindowEvent::Activated, top);
   }

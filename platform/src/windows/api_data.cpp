@@ -203,7 +203,8 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int maxCount) {
   const int got = GetWindowText(hwnd, wide.data(), length + 1);
   wide.resize(static_cast<std::size_t>(std::max(got, 0)));
   const std::string narrow = text::Narrow(wide);
-  const std::size_t n = std::min<std::size_t>(narrow.size(), static_cast<std::size_t>(maxCount - 1));
+  const std::size_t n =
+      std::min<std::size_t>(narrow.size(), static_cast<std::size_t>(maxCount - 1));
   std::memcpy(buffer, narrow.data(), n);
   buffer[n] = 0;
   return static_cast<int>(n);

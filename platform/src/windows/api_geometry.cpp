@@ -21,8 +21,8 @@ struct Change {
 
 // Applies a new rectangle (parent-client coordinates). With `repaint`, what the window
 // uncovered and the whole window at its new place are invalidated.
-std::optional<Change> Reposition(HWND hwnd, std::optional<POINT> position,
-                                 std::optional<SIZE> size, bool repaint) {
+std::optional<Change> Reposition(HWND hwnd, std::optional<POINT> position, std::optional<SIZE> size,
+                                 bool repaint) {
   std::lock_guard<std::mutex> lock(Sys().mutex);
   auto w = Sys().tree.Find(hwnd);
   if (!w) return std::nullopt;
@@ -36,8 +36,8 @@ std::optional<Change> Reposition(HWND hwnd, std::optional<POINT> position,
     r.bottom = r.top + std::max<LONG>(size->cy, 0);
   }
   change.moved = r.left != old.left || r.top != old.top;
-  change.resized = (r.right - r.left) != (old.right - old.left) ||
-                   (r.bottom - r.top) != (old.bottom - old.top);
+  change.resized =
+      (r.right - r.left) != (old.right - old.left) || (r.bottom - r.top) != (old.bottom - old.top);
   change.rect = r;
   w->rect = r;
   w->update.Clip(w->ClientRect());
@@ -117,8 +117,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     {
       std::lock_guard<std::mutex> lock(Sys().mutex);
       auto w = Sys().tree.Find(hwnd);
-      topLevelShown = w && w->parent == nullptr && w->VisibleFlag() &&
-                      (w->exStyle & WS_EX_NOACTIVATE) == 0;
+      topLevelShown =
+          w && w->parent == nullptr && w->VisibleFlag() && (w->exStyle & WS_EX_NOACTIVATE) == 0;
     }
     if (topLevelShown) Activate(hwnd, WA_ACTIVE, nullptr);
   }

@@ -38,9 +38,9 @@ Placement Place(bool child, int x, int y, int width, int height) {
   return p;
 }
 
-HWND Create(DWORD exStyle, const text::ClassKey& key, LPCWSTR classArg, LPCWSTR title,
-            DWORD style, int x, int y, int width, int height, HWND parent, HMENU menuOrId,
-            HINSTANCE instance, LPVOID param) {
+HWND Create(DWORD exStyle, const text::ClassKey& key, LPCWSTR classArg, LPCWSTR title, DWORD style,
+            int x, int y, int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+            LPVOID param) {
   const bool child = (style & WS_CHILD) != 0;
   const Placement at = Place(child, x, y, width, height);
   auto window = std::make_shared<Window>();
@@ -155,24 +155,24 @@ void RemoveWindowsOfLocked(const ThreadQueue& queue) {
 
 }  // namespace platform::windows
 
-HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU menuOrId,
-                    HINSTANCE instance, LPVOID param) {
+HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                    LPVOID param) {
   const text::ClassKey key = text::KeyFrom(className);
   if (!key.valid) return nullptr;
-  return Create(exStyle, key, className, windowName, style, x, y, width, height, parent,
-                menuOrId, instance, param);
+  return Create(exStyle, key, className, windowName, style, x, y, width, height, parent, menuOrId,
+                instance, param);
 }
 
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU menuOrId,
-                    HINSTANCE instance, LPVOID param) {
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                    LPVOID param) {
   const text::ClassKey key = text::KeyFrom(className);
   if (!key.valid) return nullptr;
   const std::u16string title = text::Widen(windowName != nullptr ? windowName : "");
   LPCWSTR classArg = key.atom != 0 ? MAKEINTATOM(key.atom) : key.name.c_str();
-  return Create(exStyle, key, classArg, windowName != nullptr ? title.c_str() : nullptr, style,
-                x, y, width, height, parent, menuOrId, instance, param);
+  return Create(exStyle, key, classArg, windowName != nullptr ? title.c_str() : nullptr, style, x,
+                y, width, height, parent, menuOrId, instance, param);
 }
 
 BOOL DestroyWindow(HWND hwnd) {

@@ -30,7 +30,7 @@ Window* FindPaintable(ThreadQueue& q, HWND filter) {
   if (filter != nullptr) {
     auto w = Sys().tree.Find(filter);
     return (w && !w->destroying && !w->update.Empty() && WindowTree::IsVisible(*w)) ? w.get()
-                                                                                     : nullptr;
+                                                                                    : nullptr;
   }
   Window* found = nullptr;
   std::function<void(Window&)> visit = [&](Window& w) {
@@ -58,8 +58,7 @@ enum class Fetched { Message, Nothing, BadFilter };
 
 // One retrieval step, in the order the program relies on: messages sent from other
 // threads (handled here), then posted messages and input, then WM_PAINT, then WM_TIMER.
-Fetched Fetch(Lock& lock, ThreadQueue& q, MSG* out, HWND filter, UINT low, UINT high,
-              bool remove) {
+Fetched Fetch(Lock& lock, ThreadQueue& q, MSG* out, HWND filter, UINT low, UINT high, bool remove) {
   HandleIncoming(lock, q);
   if (filter != nullptr) {
     auto w = Sys().tree.Find(filter);
@@ -96,7 +95,8 @@ Fetched Fetch(Lock& lock, ThreadQueue& q, MSG* out, HWND filter, UINT low, UINT 
 
 void WaitForMore(Lock& lock, ThreadQueue& q, HWND filter, UINT low, UINT high) {
   const std::uint64_t seen = q.generation;
-  const platform::clock::Millis deadline = InRange(WM_TIMER, low, high) ? q.timers.NextDue(filter) : -1;
+  const platform::clock::Millis deadline =
+      InRange(WM_TIMER, low, high) ? q.timers.NextDue(filter) : -1;
   platform::clock::WaitUntil(q.wake, lock, deadline, [&] { return q.generation != seen; });
 }
 
@@ -189,8 +189,8 @@ BOOL TranslateMessage(const MSG* msg) {
   if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
   auto q = CurrentQueue();
   std::lock_guard<std::mutex> lock(Sys().mutex);
-  const WCHAR c = CharacterFor(static_cast<int>(msg->wParam), q->keysDown[VK_SHIFT],
-                               q->keysDown[VK_CONTROL]);
+  const WCHAR c =
+      CharacterFor(static_cast<int>(msg->wParam), q->keysDown[VK_SHIFT], q->keysDown[VK_CONTROL]);
   if (c == 0) return FALSE;
   // Ahead of everything queued, so the character comes before the key's release.
   MSG ch = *msg;
@@ -230,7 +230,7 @@ std::int16_t GetKeyState(int virtualKey) {
   auto q = CurrentQueue();
   std::lock_guard<std::mutex> lock(Sys().mutex);
   return q->keysDown[static_cast<std::size_t>(virtualKey)] ? static_cast<std::int16_t>(0x8000)
-                                                            : static_cast<std::int16_t>(0);
+                                                           : static_cast<std::int16_t>(0);
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC callback) {

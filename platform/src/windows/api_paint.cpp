@@ -100,7 +100,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   paint->rcPaint = area;
   if (erase && hdc != nullptr) {
     // fErase tells the procedure the background still needs erasing.
-    paint->fErase = SendTo(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) == 0 ? TRUE : FALSE;
+    paint->fErase =
+        SendTo(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) == 0 ? TRUE : FALSE;
   }
   return hdc;
 }

@@ -11,7 +11,8 @@ void InvalidateLocked(Window& w, const RECT& clientRect, bool erase) {
   w.queue->Wake();
   if ((w.style & WS_CLIPCHILDREN) != 0) return;
   for (const auto& c : w.children) {
-    if (c->VisibleFlag()) InvalidateLocked(*c, rects::Offset(r, -c->rect.left, -c->rect.top), erase);
+    if (c->VisibleFlag())
+      InvalidateLocked(*c, rects::Offset(r, -c->rect.left, -c->rect.top), erase);
   }
 }
 

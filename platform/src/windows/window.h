@@ -20,8 +20,8 @@ class Window {
   std::shared_ptr<WindowClassRecord> windowClass;
   std::shared_ptr<ThreadQueue> queue;  // of the thread that created the window
 
-  Window* parent = nullptr;  // child windows only
-  HWND owner = nullptr;      // top-level windows only
+  Window* parent = nullptr;                       // child windows only
+  HWND owner = nullptr;                           // top-level windows only
   std::vector<std::shared_ptr<Window>> children;  // creation order; later ones on top
 
   RECT rect{0, 0, 0, 0};  // in the parent's client coordinates; screen for top-level

@@ -46,8 +46,8 @@ ATOM ClassRegistry::NextAtom() {
   for (int tries = 0; tries < 0x4000; ++tries) {
     const ATOM a = nextAtom;
     nextAtom = nextAtom == 0xFFFF ? ATOM(0xC000) : ATOM(nextAtom + 1);
-    const bool used = std::any_of(classes.begin(), classes.end(),
-                                  [a](const auto& r) { return r->atom == a; });
+    const bool used =
+        std::any_of(classes.begin(), classes.end(), [a](const auto& r) { return r->atom == a; });
     if (!used) return a;
   }
   return 0;

@@ -108,8 +108,7 @@ std::vector<RECT> WindowTree::VisibleClip(const Window& window, const RECT& scre
   if (rects::Empty(area)) return clip;
   clip.push_back(area);
   for (const Window* cur = &window; cur != nullptr && !clip.empty(); cur = cur->parent) {
-    const auto& siblings =
-        cur->parent != nullptr ? cur->parent->children : topLevels;
+    const auto& siblings = cur->parent != nullptr ? cur->parent->children : topLevels;
     bool above = false;
     for (const auto& s : siblings) {
       if (above && s->VisibleFlag()) rects::Subtract(clip, ScreenRect(*s));

@@ -29,7 +29,7 @@ class WindowTree {
 
   static Window& TopLevelOf(Window& window);
   static bool IsAncestor(const Window& ancestor, const Window& window);  // or the same
-  static POINT ClientOrigin(const Window& window);  // in screen coordinates
+  static POINT ClientOrigin(const Window& window);                       // in screen coordinates
   static RECT ScreenRect(const Window& window);
   // Its own visible flag and every ancestor's.
   static bool IsVisible(const Window& window);

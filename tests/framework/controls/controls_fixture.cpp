@@ -49,9 +49,7 @@ void ControlsTest::TearDown() {
   }
 }
 
-HWND ControlsTest::MakeDialog() {
-  return Make(kParentClass, u"", 0, 0, 0, 240, 320, 0);
-}
+HWND ControlsTest::MakeDialog() { return Make(kParentClass, u"", 0, 0, 0, 240, 320, 0); }
 
 HWND ControlsTest::Make(const WCHAR* className, const WCHAR* text, DWORD style, int x, int y,
                         int width, int height, int id, HWND within) {

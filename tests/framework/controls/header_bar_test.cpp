@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "controls_fixture.h"
-#include "platform/resources.h"
 #include "controls_test_ids.h"
 #include "framework/drawing_resources.h"
+#include "platform/resources.h"
 
 namespace controls_test {
 namespace {
@@ -64,7 +64,9 @@ class SpyHeader : public HeaderBar {
     seen.push_back(message);
     return HeaderBar::WindowProc(message, wParam, lParam);
   }
-  bool Saw(UINT message) const { return std::find(seen.begin(), seen.end(), message) != seen.end(); }
+  bool Saw(UINT message) const {
+    return std::find(seen.begin(), seen.end(), message) != seen.end();
+  }
   std::vector<UINT> seen;
 };
 
@@ -103,15 +105,30 @@ TEST_F(HeaderTest, LayoutPutsTitleLineAndButtonsInTheirPlaces) {
     RECT expected[3];
   };
   const Case cases[] = {
-      {"three buttons", 3, {IDB_STRIP2, IDB_STRIP3, IDB_STRIP4}, 240,
+      {"three buttons",
+       3,
+       {IDB_STRIP2, IDB_STRIP3, IDB_STRIP4},
+       240,
        {{219, 3, 237, 21}, {199, 3, 217, 21}, {199, 3, 217, 21}}},
-      {"three buttons, narrower client", 3, {IDB_STRIP2, IDB_STRIP3, IDB_STRIP4}, 200,
+      {"three buttons, narrower client",
+       3,
+       {IDB_STRIP2, IDB_STRIP3, IDB_STRIP4},
+       200,
        {{179, 3, 197, 21}, {159, 3, 177, 21}, {159, 3, 177, 21}}},
-      {"three buttons without a first", 3, {0, IDB_STRIP3, IDB_STRIP4}, 240,
+      {"three buttons without a first",
+       3,
+       {0, IDB_STRIP3, IDB_STRIP4},
+       240,
        {kOriginal[0], {219, 3, 237, 21}, {219, 3, 237, 21}}},
-      {"two buttons", 2, {IDB_STRIP2, IDB_STRIP2, 0}, 240,
+      {"two buttons",
+       2,
+       {IDB_STRIP2, IDB_STRIP2, 0},
+       240,
        {{219, 3, 237, 21}, {199, 3, 217, 21}, kOriginal[2]}},
-      {"only a second button", 2, {0, IDB_STRIP2, 0}, 240,
+      {"only a second button",
+       2,
+       {0, IDB_STRIP2, 0},
+       240,
        {kOriginal[0], {219, 3, 237, 21}, kOriginal[2]}},
   };
   for (const Case& c : cases) {

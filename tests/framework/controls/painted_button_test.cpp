@@ -43,11 +43,16 @@ enum class State { Normal, Pressed, Focused, Disabled, PressedAndFocused };
 
 const char* Name(State s) {
   switch (s) {
-    case State::Normal: return "normal";
-    case State::Pressed: return "pressed";
-    case State::Focused: return "focused";
-    case State::Disabled: return "disabled";
-    case State::PressedAndFocused: return "pressed and focused";
+    case State::Normal:
+      return "normal";
+    case State::Pressed:
+      return "pressed";
+    case State::Focused:
+      return "focused";
+    case State::Disabled:
+      return "disabled";
+    case State::PressedAndFocused:
+      return "pressed and focused";
   }
   return "?";
 }
@@ -80,12 +85,18 @@ TEST_F(ImageButtonTest, ShowsTheImageForItsStateAsFarAsTheStripHasOne) {
     int image;
   };
   const Case cases[] = {
-      {IDB_STRIP2, State::Normal, 0},   {IDB_STRIP2, State::Pressed, 1},
-      {IDB_STRIP2, State::Focused, 0},  {IDB_STRIP2, State::Disabled, 0},
-      {IDB_STRIP3, State::Normal, 0},   {IDB_STRIP3, State::Pressed, 1},
-      {IDB_STRIP3, State::Focused, 2},  {IDB_STRIP3, State::Disabled, 0},
-      {IDB_STRIP4, State::Normal, 0},   {IDB_STRIP4, State::Pressed, 1},
-      {IDB_STRIP4, State::Focused, 2},  {IDB_STRIP4, State::Disabled, 3},
+      {IDB_STRIP2, State::Normal, 0},
+      {IDB_STRIP2, State::Pressed, 1},
+      {IDB_STRIP2, State::Focused, 0},
+      {IDB_STRIP2, State::Disabled, 0},
+      {IDB_STRIP3, State::Normal, 0},
+      {IDB_STRIP3, State::Pressed, 1},
+      {IDB_STRIP3, State::Focused, 2},
+      {IDB_STRIP3, State::Disabled, 0},
+      {IDB_STRIP4, State::Normal, 0},
+      {IDB_STRIP4, State::Pressed, 1},
+      {IDB_STRIP4, State::Focused, 2},
+      {IDB_STRIP4, State::Disabled, 3},
       {IDB_STRIP4, State::PressedAndFocused, 1},
   };
   for (const Case& c : cases) {
@@ -117,7 +128,8 @@ TEST_F(ImageButtonTest, WithoutAnImageListItKeepsItsSizeAndDrawsNothingButTheBac
   ImageButton& button = Bind(999);  // no such bitmap: loading fails
   EXPECT_EQ(button.Images().Handle(), nullptr);
   EXPECT_EQ(RectInParent(button.Handle()), (RECT{30, 40, 80, 70}));
-  EXPECT_EQ(GetWindowLong(button.Handle(), GWL_STYLE) & BS_TYPEMASK, static_cast<LONG_PTR>(BS_OWNERDRAW));
+  EXPECT_EQ(GetWindowLong(button.Handle(), GWL_STYLE) & BS_TYPEMASK,
+            static_cast<LONG_PTR>(BS_OWNERDRAW));
   Smear(button.Handle(), RGB(10, 20, 30));
   InvalidateRect(button.Handle(), nullptr, TRUE);
   Pump();

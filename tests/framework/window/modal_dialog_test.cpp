@@ -55,8 +55,8 @@ TEST_F(FrameworkModal, OkCancelAndEscapeEndTheTopDialog) {
     int expected;
   } cases[] = {
       {"OK command", [](ScriptedDialog& d) { SendMessage(d.Window(), WM_COMMAND, IDOK, 0); }, 1},
-      {"Cancel command", [](ScriptedDialog& d) { SendMessage(d.Window(), WM_COMMAND, IDCANCEL, 0); },
-       2},
+      {"Cancel command",
+       [](ScriptedDialog& d) { SendMessage(d.Window(), WM_COMMAND, IDCANCEL, 0); }, 2},
       {"Escape key",
        [](ScriptedDialog&) {
          platform::windows::InjectKey(VK_ESCAPE, true);
@@ -84,15 +84,14 @@ TEST_F(FrameworkModal, FrameForwardsCommandsToTheActiveDialog) {
     WPARAM sent;
     WPARAM arrives;
   } cases[] = {
-      {MAKEWPARAM(40008, 0), 40008},                   // menu bar
-      {MAKEWPARAM(40008, 1), 40008},                   // accelerator
+      {MAKEWPARAM(40008, 0), 40008},                         // menu bar
+      {MAKEWPARAM(40008, 1), 40008},                         // accelerator
       {MAKEWPARAM(1003, 0x0300), MAKEWPARAM(1003, 0x0300)},  // control notification
   };
   ScriptedDialog dialog;
   for (const Case& c : cases) {
-    dialog.steps.push_back([this, c](ScriptedDialog&) {
-      SendMessage(FrameHandle(), WM_COMMAND, c.sent, 0x1234);
-    });
+    dialog.steps.push_back(
+        [this, c](ScriptedDialog&) { SendMessage(FrameHandle(), WM_COMMAND, c.sent, 0x1234); });
   }
   dialog.steps.push_back([](ScriptedDialog& d) { d.EndDialog(5); });
   ASSERT_EQ(dialog.DoModal(nullptr, IDD_OUTER), 5);
@@ -106,16 +105,15 @@ TEST_F(FrameworkModal, FrameForwardsCommandsToTheActiveDialog) {
 TEST_F(FrameworkModal, AcceleratorCommandsReachTheDialog) {
   ScriptedDialog dialog;
   dialog.onInit = [](ScriptedDialog& d) {
-    d.Accelerators().Attach(LoadAccelerators(GetModuleHandle(nullptr),
-                                             MAKEINTRESOURCE(IDR_ACCELERATORS)));
+    d.Accelerators().Attach(
+        LoadAccelerators(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDR_ACCELERATORS)));
   };
-  dialog.steps = {
-      [](ScriptedDialog&) {
-        platform::windows::InjectKey(VK_CONTROL, true);
-        platform::windows::InjectKey('A', true);
-        platform::windows::InjectKey('A', false);
-        platform::windows::InjectKey(VK_CONTROL, false);
-      }};
+  dialog.steps = {[](ScriptedDialog&) {
+    platform::windows::InjectKey(VK_CONTROL, true);
+    platform::windows::InjectKey('A', true);
+    platform::windows::InjectKey('A', false);
+    platform::windows::InjectKey(VK_CONTROL, false);
+  }};
   dialog.endOnCommand = 40008;
   ASSERT_EQ(dialog.DoModal(nullptr, IDD_OUTER), 40008);
   bool sawAbout = std::any_of(dialog.commands.begin(), dialog.commands.end(),
@@ -271,8 +269,7 @@ TEST_F(FrameworkModal, DialogsAndLabelsAreDrawnOnWhiteAndEditCommandsGoToTheFocu
                        if (m == 177 && w == 0 && l == -1) log->push_back(m);
                        return CallWindowProc(original, h, m, w, l);
                      }));
-    for (WORD id : {57635, 57634, 57637, 57632, 57642})
-      SendMessage(d.Window(), WM_COMMAND, id, 0);
+    for (WORD id : {57635, 57634, 57637, 57632, 57642}) SendMessage(d.Window(), WM_COMMAND, id, 0);
     SetWindowLongPtr(target, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     d.EndDialog(1);
   }};

@@ -29,7 +29,8 @@ TEST_F(FrameworkWindow, AnObjectSeesWmCreateFirstAndAWindowWithoutOneIsLeftAlone
   ASSERT_TRUE(record.Register());
 
   RecordingWindow object;
-  HWND bound = object.Create(0, u"TwRecording", u"", WS_CHILD, 0, 0, 10, 10, FrameHandle(), nullptr);
+  HWND bound =
+      object.Create(0, u"TwRecording", u"", WS_CHILD, 0, 0, 10, 10, FrameHandle(), nullptr);
   ASSERT_NE(bound, nullptr);
   EXPECT_EQ(object.Handle(), bound);
   ASSERT_FALSE(object.seen.empty());
@@ -234,8 +235,8 @@ TEST(Rect, MovesKeepTheSize) {
 }
 
 TEST_F(FrameworkWindow, ChildRectInParentIsRelativeToTheParentsWindow) {
-  HWND child = CreateWindowEx(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 7, 9, 20, 10,
-                              FrameHandle(), nullptr, GetModuleHandle(nullptr), nullptr);
+  HWND child = CreateWindowEx(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 7, 9, 20, 10, FrameHandle(),
+                              nullptr, GetModuleHandle(nullptr), nullptr);
   ASSERT_NE(child, nullptr);
   Rect r;
   ASSERT_TRUE(ChildRectInParent(child, r));

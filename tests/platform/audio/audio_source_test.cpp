@@ -87,14 +87,18 @@ double PeakFrequency(const Bytes& x, std::size_t begin, std::size_t len, double 
   const double g = (std::sqrt(5.0) - 1.0) / 2.0;
   for (int i = 0; i < 40; ++i) {
     const double c = b - g * (b - a), d = a + g * (b - a);
-    if (SpectrumAt(x, begin, len, c) > SpectrumAt(x, begin, len, d)) b = d; else a = c;
+    if (SpectrumAt(x, begin, len, c) > SpectrumAt(x, begin, len, d))
+      b = d;
+    else
+      a = c;
   }
   return (a + b) / 2.0;
 }
 
 // Pitch from the period, the way a tuner hears a note: the first lag whose normalised
 // autocorrelation comes near the best in range, refined by a parabola through its peak.
-double AutocorrelationPitch(const Bytes& x, std::size_t begin, std::size_t len, double min_hz, double max_hz) {
+double AutocorrelationPitch(const Bytes& x, std::size_t begin, std::size_t len, double min_hz,
+                            double max_hz) {
   const auto min_lag = static_cast<std::size_t>(kRate / max_hz);
   const auto max_lag = static_cast<std::size_t>(kRate / min_hz) + 1;
   std::vector<double> r(max_lag + 2, 0.0);
@@ -115,11 +119,18 @@ double AutocorrelationPitch(const Bytes& x, std::size_t begin, std::size_t len, 
 }
 
 // A canonical 44-byte WAV header, written field by field so tests can make it lie.
-Bytes WavHeader(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::uint32_t data_bytes) {
+Bytes WavHeader(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                std::uint32_t data_bytes) {
   Bytes h;
-  auto text = [&](const char* s) { for (int i = 0; i < 4; ++i) h.push_back(static_cast<std::uint8_t>(s[i])); };
-  auto u16 = [&](std::uint32_t v) { for (int i = 0; i < 2; ++i) h.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-  auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) h.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+  auto text = [&](const char* s) {
+    for (int i = 0; i < 4; ++i) h.push_back(static_cast<std::uint8_t>(s[i]));
+  };
+  auto u16 = [&](std::uint32_t v) {
+    for (int i = 0; i < 2; ++i) h.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) h.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
   text("RIFF"), u32(36 + data_bytes), text("WAVE");
   text("fmt "), u32(16), u16(1), u16(channels), u32(rate);
   u32(rate * channels * (bits / 8)), u16(channels * (bits / 8)), u16(bits);
@@ -132,7 +143,8 @@ Bytes WavData(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto u32 = [&](std::size_t at) {
-    return static_cast<std::uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24);
+    return static_cast<std::uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
+                                      file[at + 3] << 24);
   };
   for (std::size_t at = 12; at + 8 <= file.size(); at += 8 + ((u32(at + 4) + 1) & ~1u)) {
     if (std::memcmp(&file[at], "data", 4) == 0) {
@@ -149,8 +161,8 @@ class FileSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("tw_audio_" + std::to_string(::getpid()) + "_" + info->name());
+    dir_ =
+        fs::temp_directory_path() / ("tw_audio_" + std::to_string(::getpid()) + "_" + info->name());
     fs::remove_all(dir_);
     ASSERT_TRUE(fs::create_directories(dir_));
   }
@@ -158,8 +170,9 @@ class FileSourceTest : public ::testing::Test {
 
   std::string WriteBytes(const std::string& name, const Bytes& bytes) {
     const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
 
@@ -237,7 +250,8 @@ TEST_F(FileSourceTest, OtherRatesAndLayoutsAreMixedAndResampledToTheWaveRate) {
     // Sample by sample against the ideal sine, away from the edges: any sample lost or
     // repeated between blocks puts everything after it out of phase.
     for (std::size_t n = 200; n + 200 < out.size(); ++n) {
-      const double ideal = 128.0 + 0.4 * 128.0 * std::sin(2.0 * std::numbers::pi * 440.0 * n / kRate);
+      const double ideal =
+          128.0 + 0.4 * 128.0 * std::sin(2.0 * std::numbers::pi * 440.0 * n / kRate);
       ASSERT_NEAR(out[n], ideal, 2.0) << "sample " << n;
     }
 
@@ -267,10 +281,10 @@ TEST(QuantiseSample, RoundsToNearestLevelAndClamps) {
     int expected;
   };
   const Case cases[] = {
-      {0.0, 128},          {0.5, 192},        {-0.5, 64},      {-1.0, 0},
-      {127.0 / 128, 255},  {1.0, 255},        {7.0, 255},      {-7.0, 0},
-      {0.3 / 128, 128},    {0.7 / 128, 129},  {-0.3 / 128, 128}, {-0.7 / 128, 127},
-      {std::nan(""), 128}, {-1e300, 0},       {1e300, 255},
+      {0.0, 128},          {0.5, 192},       {-0.5, 64},        {-1.0, 0},
+      {127.0 / 128, 255},  {1.0, 255},       {7.0, 255},        {-7.0, 0},
+      {0.3 / 128, 128},    {0.7 / 128, 129}, {-0.3 / 128, 128}, {-0.7 / 128, 127},
+      {std::nan(""), 128}, {-1e300, 0},      {1e300, 255},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::QuantiseSample(c.x), c.expected) << "x = " << c.x;
 }
@@ -287,13 +301,29 @@ TEST_F(FileSourceTest, UnusableFilesAreRefusedWithTheirPathAndAReason) {
       {"notes.txt", Bytes{'E', ' ', 'A', ' ', 'D', ' ', 'G', ' ', 'B', ' ', 'E', '\n'}},
       {"truncated_header.wav", Bytes(valid.begin(), valid.begin() + 20)},
       {"no_frames.wav", WavHeader(1, 8000, 8, 0)},
-      {"zero_rate.wav", [] { Bytes b = WavHeader(1, 0, 8, 4); b.resize(b.size() + 4, 128); return b; }()},
-      {"zero_channels.wav", [] { Bytes b = WavHeader(0, 8000, 8, 4); b.resize(b.size() + 4, 128); return b; }()},
-      {"huge_rate.wav", [] { Bytes b = WavHeader(1, 4000000000u, 8, 4); b.resize(b.size() + 4, 128); return b; }()},
+      {"zero_rate.wav",
+       [] {
+         Bytes b = WavHeader(1, 0, 8, 4);
+         b.resize(b.size() + 4, 128);
+         return b;
+       }()},
+      {"zero_channels.wav",
+       [] {
+         Bytes b = WavHeader(0, 8000, 8, 4);
+         b.resize(b.size() + 4, 128);
+         return b;
+       }()},
+      {"huge_rate.wav",
+       [] {
+         Bytes b = WavHeader(1, 4000000000u, 8, 4);
+         b.resize(b.size() + 4, 128);
+         return b;
+       }()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = c.contents ? WriteBytes(c.name, *c.contents) : (dir_ / c.name).string();
+    const std::string path =
+        c.contents ? WriteBytes(c.name, *c.contents) : (dir_ / c.name).string();
     std::string error;
     EXPECT_EQ(platform::OpenFileSource(path, error), nullptr);
     EXPECT_NE(error.find(path), std::string::npos) << error;
@@ -379,7 +409,8 @@ TEST(DemoSource, PlaysEachStringSlightlyOutOfTuneAtAGateFriendlyLevel) {
     double hz;
     double cents;
   };
-  const String strings[] = {{82.41, -8}, {110.00, +5}, {146.83, -3}, {196.00, +11}, {246.94, -6}, {329.63, +4}};
+  const String strings[] = {{82.41, -8},   {110.00, +5}, {146.83, -3},
+                            {196.00, +11}, {246.94, -6}, {329.63, +4}};
   const std::size_t note = 20000;  // 2.5 s
 
   auto demo = platform::MakeDemoSource();
@@ -391,12 +422,14 @@ TEST(DemoSource, PlaysEachStringSlightlyOutOfTuneAtAGateFriendlyLevel) {
   ASSERT_EQ(demo->Read(cycle.data(), cycle.size()), cycle.size());
 
   for (std::size_t s = 0; s < std::size(strings); ++s) {
-    SCOPED_TRACE("string " + std::to_string(s + 1) + " at " + std::to_string(strings[s].hz) + " Hz");
+    SCOPED_TRACE("string " + std::to_string(s + 1) + " at " + std::to_string(strings[s].hz) +
+                 " Hz");
     const std::size_t start = s * note;
     const double heard = AutocorrelationPitch(cycle, start + 1000, 8000, 60.0, 400.0);
     EXPECT_NEAR(Cents(heard, strings[s].hz), 0.0, 15.0) << heard << " Hz";
     const double target = strings[s].hz * std::pow(2.0, strings[s].cents / 1200.0);
-    const double fundamental = PeakFrequency(cycle, start + 1000, 12000, target * 0.97, target * 1.03);
+    const double fundamental =
+        PeakFrequency(cycle, start + 1000, 12000, target * 0.97, target * 1.03);
     EXPECT_NEAR(Cents(fundamental, target), 0.0, 1.5) << fundamental << " Hz";
 
     const double pluck = PeakDeviation(cycle, start, start + 800) / 128.0;
@@ -448,11 +481,13 @@ TEST(ToneSource, IsAContinuousSineAtTheAskedPitchAndLevel) {
   Bytes now(200);
   tone->Read(now.data(), now.size());
   for (std::size_t i = 0; i < now.size(); ++i) {
-    const double ideal = 128.0 + 0.6 * 128.0 * std::sin(2.0 * std::numbers::pi * 440.0 * (later + i) / 8000.0);
+    const double ideal =
+        128.0 + 0.6 * 128.0 * std::sin(2.0 * std::numbers::pi * 440.0 * (later + i) / 8000.0);
     ASSERT_NEAR(now[i], ideal, 1.0) << "sample " << later + i;
   }
 
-  for (double bad : {0.0, 0.5, 4000.0, -440.0, std::nan("")}) EXPECT_EQ(platform::MakeToneSource(bad), nullptr) << bad;
+  for (double bad : {0.0, 0.5, 4000.0, -440.0, std::nan("")})
+    EXPECT_EQ(platform::MakeToneSource(bad), nullptr) << bad;
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST_F(Button, PressedFaceIsDrawnInverted) {
 
 TEST_F(Button, OwnerDrawnStyleSetLaterLeavesTheFaceToTheOwner) {
   SetWindowLong(button_, GWL_STYLE, GetWindowLong(button_, GWL_STYLE) | BS_OWNERDRAW);
-  EXPECT_EQ(SendMessage(button_, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON), 0);
+  EXPECT_EQ(SendMessage(button_, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON),
+            0);
   // Whatever lies under the button stays: it draws no face.
   HDC dc = GetDC(button_);
   RECT all{0, 0, 60, 24};

@@ -7,7 +7,8 @@ namespace {
 
 using Classes = ControlTest;
 
-const WCHAR* const kAllClasses[] = {WC_STATIC, WC_BUTTON, WC_COMBOBOX, PROGRESS_CLASS, TRACKBAR_CLASS};
+const WCHAR* const kAllClasses[] = {WC_STATIC, WC_BUTTON, WC_COMBOBOX, PROGRESS_CLASS,
+                                    TRACKBAR_CLASS};
 
 TEST_F(Classes, AreSystemClassesWithTheirRealProcedures) {
   for (const WCHAR* name : kAllClasses) {
@@ -50,7 +51,8 @@ LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 TEST_F(Classes, SubclassedStaticStillKeepsAndPaintsItsText) {
   HWND label = Make(WC_STATIC, u"", SS_LEFT, 10, 10, 100, 20);
   Pump();
-  replaced = reinterpret_cast<WNDPROC>(SetWindowLong(label, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc)));
+  replaced = reinterpret_cast<WNDPROC>(
+      SetWindowLong(label, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc)));
   ASSERT_NE(replaced, nullptr);
   textMessages = 0;
   const int inkBefore = CountInk(label);

@@ -71,7 +71,8 @@ TEST_F(ComboBox, TypedCharactersGoIntoTheEditField) {
 }
 
 TEST_F(ComboBox, SortedStringsAndSelection) {
-  for (const WCHAR* s : {u"mic", u"Line", u"demo", u"Aux"}) SendMessage(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  for (const WCHAR* s : {u"mic", u"Line", u"demo", u"Aux"})
+    SendMessage(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
   EXPECT_EQ(SendMessage(combo_, CB_GETCOUNT, 0, 0), 4);
   const std::u16string expected[] = {u"Aux", u"demo", u"Line", u"mic"};
   for (int i = 0; i < 4; ++i) {
@@ -108,7 +109,8 @@ TEST_F(ComboBox, StylusChoosesFromTheListAndATapElsewhereCloses) {
   // Created lower than its field: the list is as tall as its strings.
   DestroyWindow(combo_);
   combo_ = Make(WC_COMBOBOX, u"", kStyle, 12, 40, 180, 10, kId);
-  for (const WCHAR* s : {u"One", u"Two", u"Three"}) SendMessage(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  for (const WCHAR* s : {u"One", u"Two", u"Three"})
+    SendMessage(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
   Pump();
   TapArrow();
   HWND list = ListWindow();

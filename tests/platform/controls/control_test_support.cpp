@@ -34,7 +34,8 @@ LRESULT ControlTest::ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_DRAWITEM:
       if (test != nullptr) {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        test->notices_.push_back(Notice{message, item->CtlType, reinterpret_cast<LPARAM>(item->hwndItem)});
+        test->notices_.push_back(
+            Notice{message, item->CtlType, reinterpret_cast<LPARAM>(item->hwndItem)});
       }
       return TRUE;
     case WM_CTLCOLORSTATIC:
@@ -134,7 +135,8 @@ std::vector<std::uint32_t> ControlTest::Row(HWND hwnd, int y) {
   ClientToScreen(hwnd, &origin);
   const platform::Surface screen = platform::windows::SnapshotScreen();
   std::vector<std::uint32_t> row;
-  for (int x = 0; x < client.right; ++x) row.push_back(screen.At(origin.x + x, origin.y) & 0xFFFFFF);
+  for (int x = 0; x < client.right; ++x)
+    row.push_back(screen.At(origin.x + x, origin.y) & 0xFFFFFF);
   return row;
 }
 

@@ -43,7 +43,7 @@ TEST_F(ProgressBar, FillsInProportionInsideItsBorder) {
   HWND meter = Make(PROGRESS_CLASS, u"", WS_BORDER, 10, 10, 104, 14);
   Pump();
   EXPECT_EQ(CountPixels(meter, kBar), 0);
-  EXPECT_EQ(Pixel(meter, 0, 0), 0x000000u);   // the border
+  EXPECT_EQ(Pixel(meter, 0, 0), 0x000000u);  // the border
   EXPECT_EQ(Pixel(meter, 103, 13), 0x000000u);
   SendMessage(meter, PBM_SETPOS, 50, 0);
   Pump();
@@ -58,7 +58,8 @@ TEST_F(ProgressBar, FillsInProportionInsideItsBorder) {
 }
 
 TEST_F(Trackbar, PositionsAreClampedToTheCurrentRange) {
-  HWND slider = Make(TRACKBAR_CLASS, u"Slider1", WS_TABSTOP | TBS_AUTOTICKS | TBS_TOP, 10, 10, 160, 32);
+  HWND slider =
+      Make(TRACKBAR_CLASS, u"Slider1", WS_TABSTOP | TBS_AUTOTICKS | TBS_TOP, 10, 10, 160, 32);
   ASSERT_NE(slider, nullptr);
   EXPECT_EQ(SendMessage(slider, TBM_GETRANGEMIN, 0, 0), 0);
   EXPECT_EQ(SendMessage(slider, TBM_GETRANGEMAX, 0, 0), 100);
@@ -67,7 +68,7 @@ TEST_F(Trackbar, PositionsAreClampedToTheCurrentRange) {
     LPARAM value;
     LRESULT now;
   } steps[] = {
-      {TBM_SETPOS, 250, 100},              // a stored trigger above the range
+      {TBM_SETPOS, 250, 100},  // a stored trigger above the range
       {TBM_SETRANGE, MAKELPARAM(0, 100), 100},
       {TBM_SETPOS, 30, 30},
       {TBM_SETPOS, -3, 0},
@@ -86,7 +87,8 @@ class TrackbarInput : public ControlTest {
  protected:
   void SetUp() override {
     ControlTest::SetUp();
-    slider_ = Make(TRACKBAR_CLASS, u"", WS_TABSTOP | TBS_AUTOTICKS | TBS_TOP, 10, 40, 160, 32, 1017);
+    slider_ =
+        Make(TRACKBAR_CLASS, u"", WS_TABSTOP | TBS_AUTOTICKS | TBS_TOP, 10, 40, 160, 32, 1017);
     ASSERT_NE(slider_, nullptr);
     SendMessage(slider_, TBM_SETTICFREQ, 10, 0);
     SendMessage(slider_, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel_));
@@ -133,7 +135,8 @@ TEST_F(TrackbarInput, StylusOnTheChannelJumpsAndDragsTheThumb) {
   EXPECT_EQ(codes.front(), TB_THUMBTRACK);
   EXPECT_EQ(codes.back(), TB_ENDTRACK);
   const auto scrolls = Received(WM_HSCROLL);
-  EXPECT_EQ(HIWORD(scrolls[scrolls.size() - 3].wParam), 100);  // the last track carries the position
+  EXPECT_EQ(HIWORD(scrolls[scrolls.size() - 3].wParam),
+            100);  // the last track carries the position
 }
 
 TEST_F(TrackbarInput, KeysStepByLineAndPageAndJumpToTheEnds) {
@@ -144,8 +147,8 @@ TEST_F(TrackbarInput, KeysStepByLineAndPageAndJumpToTheEnds) {
     LRESULT now;
     WORD code;
   } steps[] = {
-      {VK_RIGHT, 51, TB_LINEDOWN}, {VK_LEFT, 50, TB_LINEUP},    {VK_NEXT, 70, TB_PAGEDOWN},
-      {VK_PRIOR, 50, TB_PAGEUP},   {VK_END, 100, TB_BOTTOM},    {VK_RIGHT, 100, TB_LINEDOWN},
+      {VK_RIGHT, 51, TB_LINEDOWN}, {VK_LEFT, 50, TB_LINEUP}, {VK_NEXT, 70, TB_PAGEDOWN},
+      {VK_PRIOR, 50, TB_PAGEUP},   {VK_END, 100, TB_BOTTOM}, {VK_RIGHT, 100, TB_LINEDOWN},
       {VK_HOME, 0, TB_TOP},        {VK_LEFT, 0, TB_LINEUP},
   };
   for (const auto& s : steps) {

@@ -50,8 +50,8 @@ TEST_F(Static, AlignmentFollowsTheStyle) {
     DWORD style;
     bool inkLeft, inkRight;
   };
-  for (const Case& c : {Case{SS_LEFT, true, false}, Case{SS_RIGHT, false, true},
-                        Case{SS_CENTER, false, false}}) {
+  for (const Case& c :
+       {Case{SS_LEFT, true, false}, Case{SS_RIGHT, false, true}, Case{SS_CENTER, false, false}}) {
     SCOPED_TRACE(c.style);
     HWND label = Make(WC_STATIC, u"Level:", c.style, 10, 40, 200, 20);
     Pump();
@@ -111,7 +111,8 @@ TEST_F(Static, SetImageReplacesThePictureAndRefits) {
   HWND logo = Make(WC_STATIC, Ordinal(IDB_PICTURE), SS_BITMAP, 50, 60, 5, 5);
   const LRESULT original = SendMessage(logo, STM_GETIMAGE, IMAGE_BITMAP, 0);
   HBITMAP tiny = platform::drawing::CreateBitmapFromSurface(platform::Surface(10, 7, 0x00FF00));
-  EXPECT_EQ(SendMessage(logo, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(tiny)), original);
+  EXPECT_EQ(SendMessage(logo, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(tiny)),
+            original);
   EXPECT_EQ(WindowSize(logo).cx, 10);
   EXPECT_EQ(WindowSize(logo).cy, 7);
   Pump();

@@ -78,7 +78,8 @@ TEST_F(Creation, UnnamedControlsGetTheSixteenBitId) {
 
 TEST_F(Creation, EveryControlGetsTheTemplateFontBeforeInitDialog) {
   TemplateBuilder t(WS_CHILD | DS_SETFONT, 0, 0, 100, 100);
-  for (WORD id = 1; id <= 3; ++id) t.Control(RecorderClass(), u"", 10 + id, WS_VISIBLE, 0, 10 * id, 20, 8);
+  for (WORD id = 1; id <= 3; ++id)
+    t.Control(RecorderClass(), u"", 10 + id, WS_VISIBLE, 0, 10 * id, 20, 8);
   t.Control(0x80, u"OK", IDOK, WS_VISIBLE | WS_TABSTOP, 50, 50, 20, 14);
   HWND hDlg = Create(t);
   ASSERT_NE(hDlg, nullptr);
@@ -101,7 +102,8 @@ TEST_F(Creation, EveryControlGetsTheTemplateFontBeforeInitDialog) {
       fontTo.push_back(s.hwnd);
     }
   }
-  EXPECT_EQ(fontTo, (std::vector<HWND>{GetDlgItem(hDlg, 11), GetDlgItem(hDlg, 12), GetDlgItem(hDlg, 13)}));
+  EXPECT_EQ(fontTo,
+            (std::vector<HWND>{GetDlgItem(hDlg, 11), GetDlgItem(hDlg, 12), GetDlgItem(hDlg, 13)}));
   // The built-in button has it too.
   EXPECT_EQ(static_cast<WPARAM>(SendDlgItemMessage(hDlg, IDOK, WM_GETFONT, 0, 0)), font);
 }
@@ -181,7 +183,8 @@ TEST_F(Creation, ControlsThatCannotBeMadeFailTheDialog) {
   EXPECT_EQ(Create(t), nullptr);
   EXPECT_TRUE(Children(frame_).empty());
   EXPECT_EQ(CreateDialogIndirectParam(nullptr, nullptr, frame_, RecordingDialogProc, 0), nullptr);
-  EXPECT_EQ(CreateDialogParam(nullptr, MAKEINTRESOURCE(4321), frame_, RecordingDialogProc, 0), nullptr);
+  EXPECT_EQ(CreateDialogParam(nullptr, MAKEINTRESOURCE(4321), frame_, RecordingDialogProc, 0),
+            nullptr);
 }
 
 TEST_F(Creation, TemplateFontGoesWithTheDialog) {

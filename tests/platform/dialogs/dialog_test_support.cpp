@@ -135,7 +135,8 @@ std::uint32_t DialogTest::ScreenPixel(int x, int y) {
 
 std::vector<HWND> DialogTest::Children(HWND hwnd) {
   std::vector<HWND> out;
-  for (HWND c = GetWindow(hwnd, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
+    out.push_back(c);
   return out;
 }
 

@@ -114,8 +114,8 @@ TEST_F(Navigation, ArrowsPassByControlsThatOnlyShow) {
   Press(VK_LEFT);
   EXPECT_EQ(GetFocus(), Item(kHidden));
   // A progress bar only shows a value too.
-  HWND meter = CreateWindowEx(0, PROGRESS_CLASS, u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
-                              hDlg_, nullptr, nullptr, nullptr);
+  HWND meter = CreateWindowEx(0, PROGRESS_CLASS, u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hDlg_,
+                              nullptr, nullptr, nullptr);
   ASSERT_NE(meter, nullptr);
   EXPECT_EQ(SendMessage(meter, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
   DestroyWindow(meter);
@@ -129,8 +129,8 @@ TEST_F(Navigation, EscapeAndEnterBecomeCommands) {
   } cases[] = {
       {kOn, VK_ESCAPE, MAKEWPARAM(IDCANCEL, BN_CLICKED)},
       {kSlider, VK_ESCAPE, MAKEWPARAM(IDCANCEL, BN_CLICKED)},
-      {kSlider, VK_RETURN, MAKEWPARAM(IDOK, BN_CLICKED)},   // not a button: the default id
-      {kOff, VK_RETURN, MAKEWPARAM(kOff, BN_CLICKED)},      // a push button: its own id
+      {kSlider, VK_RETURN, MAKEWPARAM(IDOK, BN_CLICKED)},  // not a button: the default id
+      {kOff, VK_RETURN, MAKEWPARAM(kOff, BN_CLICKED)},     // a push button: its own id
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.focus * 100 + c.key);

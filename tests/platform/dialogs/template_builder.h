@@ -13,16 +13,22 @@ class TemplateBuilder {
  public:
   TemplateBuilder(DWORD style, short x, short y, short cx, short cy, WORD pointSize = 9,
                   std::u16string face = u"Tahoma")
-      : style_(style), x_(x), y_(y), cx_(cx), cy_(cy), pointSize_(pointSize), face_(std::move(face)) {}
+      : style_(style),
+        x_(x),
+        y_(y),
+        cx_(cx),
+        cy_(cy),
+        pointSize_(pointSize),
+        face_(std::move(face)) {}
 
   struct Item {
     DWORD style;
     short x, y, cx, cy;
     WORD id;
-    WORD classAtom = 0;          // used when className is empty
+    WORD classAtom = 0;  // used when className is empty
     std::u16string className;
     std::u16string text;
-    WORD textOrdinal = 0;        // used when non-zero: 0xFFFF + ordinal
+    WORD textOrdinal = 0;  // used when non-zero: 0xFFFF + ordinal
   };
 
   TemplateBuilder& Add(const Item& item) {

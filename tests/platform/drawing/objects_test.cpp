@@ -93,9 +93,9 @@ TEST(Objects, ABitmapGoesIntoOneMemoryDcAtATime) {
 }
 
 TEST(Objects, StockObjectsAreSharedAndSurviveDeletion) {
-  const int kinds[] = {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH,
-                       NULL_BRUSH,  WHITE_PEN,    BLACK_PEN,  NULL_PEN,     SYSTEM_FONT,
-                       DEFAULT_GUI_FONT};
+  const int kinds[] = {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH,      DKGRAY_BRUSH,
+                       BLACK_BRUSH, NULL_BRUSH,   WHITE_PEN,       BLACK_PEN,
+                       NULL_PEN,    SYSTEM_FONT,  DEFAULT_GUI_FONT};
   for (int kind : kinds) {
     const HGDIOBJ object = GetStockObject(kind);
     ASSERT_NE(object, nullptr) << kind;
@@ -172,10 +172,10 @@ TEST(Objects, PensDrawInTheirColourAndWidth) {
   LineTo(canvas.dc, 5, 3);
   SelectObject(canvas.dc, old);
   DeleteObject(pen);
-  EXPECT_EQ(drawing_test::PixelMap(canvas.Pixels(), {{RGB(255, 255, 255), '.'},
-                                                     {RGB(255, 0, 0), 'r'}}),
-            (std::vector<std::string>{".......", ".......", "rrrrrr.", "rrrrrr.", "rrrrrr.",
-                                      ".......", "......."}));
+  EXPECT_EQ(
+      drawing_test::PixelMap(canvas.Pixels(), {{RGB(255, 255, 255), '.'}, {RGB(255, 0, 0), 'r'}}),
+      (std::vector<std::string>{".......", ".......", "rrrrrr.", "rrrrrr.", "rrrrrr.", ".......",
+                                "......."}));
   EXPECT_EQ(CreatePen(3 /* dotted */, 1, 0), nullptr);
 }
 
@@ -214,9 +214,9 @@ TEST(Objects, StaleAndMadeUpHandlesFail) {
     EXPECT_EQ(CreateCompatibleDC(bad) == nullptr, bad != nullptr);
     EXPECT_EQ(platform::drawing::SurfaceOfDC(bad), nullptr);
   }
-  for (HGDIOBJ bad : {static_cast<HGDIOBJ>(bitmap), static_cast<HGDIOBJ>(brush),
-                      static_cast<HGDIOBJ>(nullptr),
-                      reinterpret_cast<HGDIOBJ>(std::uintptr_t{0x1234})}) {
+  for (HGDIOBJ bad :
+       {static_cast<HGDIOBJ>(bitmap), static_cast<HGDIOBJ>(brush), static_cast<HGDIOBJ>(nullptr),
+        reinterpret_cast<HGDIOBJ>(std::uintptr_t{0x1234})}) {
     BITMAP bm{};
     EXPECT_EQ(DeleteObject(bad), FALSE);
     EXPECT_EQ(SelectObject(live.dc, bad), HGDI_ERROR);

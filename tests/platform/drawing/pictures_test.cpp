@@ -193,9 +193,10 @@ struct TestModule {
   Bytes strip = MakeDib(4, kVga16, {{6, 9, 6, 12, 6, 12}, {9, 6, 9, 6, 12, 6}});
   // The group has a 16 and a 32 pixel image.
   Bytes group = MakeIconGroup({{16, 201}, {32, 202}});
-  Bytes icon16 = MakeIconImage(4, kVga16, Filled(16, 16, 9),
-                               std::vector<std::string>(16, "xxxxxxxx........"));
-  Bytes icon32 = MakeIconImage(32, {}, Filled(32, 32, 0x800000FF), std::vector<std::string>(32, std::string(32, '.')));
+  Bytes icon16 =
+      MakeIconImage(4, kVga16, Filled(16, 16, 9), std::vector<std::string>(16, "xxxxxxxx........"));
+  Bytes icon32 = MakeIconImage(32, {}, Filled(32, 32, 0x800000FF),
+                               std::vector<std::string>(32, std::string(32, '.')));
   std::vector<platform::resources::Entry> entries;
 
   TestModule() {
@@ -248,9 +249,10 @@ TEST(Resources, ImageListMaskColourIsTransparentAndNothingElse) {
 
   drawing_test::Canvas canvas(5, 3, RGB(255, 255, 255));
   EXPECT_EQ(ImageList_Draw(list, 1, canvas.dc, 1, 1, ILD_NORMAL), TRUE);
-  const std::map<COLORREF, char> legend = {
-      {RGB(255, 255, 255), '.'}, {RGB(0, 0, 255), 'b'}, {RGB(255, 0, 0), 'r'},
-      {RGB(0, 128, 128), 'm'}};
+  const std::map<COLORREF, char> legend = {{RGB(255, 255, 255), '.'},
+                                           {RGB(0, 0, 255), 'b'},
+                                           {RGB(255, 0, 0), 'r'},
+                                           {RGB(0, 128, 128), 'm'}};
   EXPECT_EQ(drawing_test::PixelMap(canvas.Pixels(), legend),
             (std::vector<std::string>{".....", ".b.b.", "..b.."}));
   EXPECT_EQ(ImageList_Draw(list, 2, canvas.dc, 0, 0, ILD_NORMAL), FALSE);
@@ -268,8 +270,8 @@ TEST(Resources, ImageListWithANearMaskColourKeepsIt) {
   const Bytes strip = MakeDib(24, {}, {{0x008081, 0x008080}});
   platform::resources::Entry entries[] = {{RT_BITMAP_ID, 5, strip.data(), strip.size()}};
   platform::resources::RegisterModule(entries, 1);
-  HIMAGELIST list = ImageList_LoadImage(nullptr, MAKEINTRESOURCE(5), 2, 0, RGB(0, 128, 128),
-                                        IMAGE_BITMAP, 0);
+  HIMAGELIST list =
+      ImageList_LoadImage(nullptr, MAKEINTRESOURCE(5), 2, 0, RGB(0, 128, 128), IMAGE_BITMAP, 0);
   ASSERT_NE(list, nullptr);
   drawing_test::Canvas canvas(2, 1, RGB(255, 255, 255));
   ImageList_Draw(list, 0, canvas.dc, 0, 0, ILD_NORMAL);
@@ -290,8 +292,8 @@ TEST(Resources, IconsComeInTheSizeAskedFor) {
     int width;
   };
   for (Case c : {Case{16, 16}, Case{32, 32}, Case{48, 48}}) {
-    HICON icon = static_cast<HICON>(LoadImage(instance, MAKEINTRESOURCE(102), IMAGE_ICON,
-                                              c.asked, c.asked, 0));
+    HICON icon = static_cast<HICON>(
+        LoadImage(instance, MAKEINTRESOURCE(102), IMAGE_ICON, c.asked, c.asked, 0));
     ASSERT_NE(icon, nullptr) << c.asked;
     platform::Surface argb;
     ASSERT_TRUE(platform::drawing::IconImage(icon, &argb));
@@ -317,11 +319,11 @@ TEST(Resources, DrawIconLeavesMaskedPixelsAndBlendsAlpha) {
       LoadImage(GetModuleHandle(nullptr), MAKEINTRESOURCE(102), IMAGE_ICON, 16, 16, 0));
   drawing_test::Canvas canvas(20, 18, RGB(255, 255, 255));
   EXPECT_EQ(DrawIcon(canvas.dc, 2, 1, small), TRUE);
-  EXPECT_EQ(canvas.At(2, 1), RGB(255, 255, 255));    // left half masked out
+  EXPECT_EQ(canvas.At(2, 1), RGB(255, 255, 255));  // left half masked out
   EXPECT_EQ(canvas.At(9, 16), RGB(255, 255, 255));
-  EXPECT_EQ(canvas.At(10, 1), RGB(255, 0, 0));       // right half drawn
+  EXPECT_EQ(canvas.At(10, 1), RGB(255, 0, 0));  // right half drawn
   EXPECT_EQ(canvas.At(17, 16), RGB(255, 0, 0));
-  EXPECT_EQ(canvas.At(18, 1), RGB(255, 255, 255));   // beyond the icon
+  EXPECT_EQ(canvas.At(18, 1), RGB(255, 255, 255));  // beyond the icon
   DestroyIcon(small);
 
   HICON big = LoadIcon(GetModuleHandle(nullptr), MAKEINTRESOURCE(102));

@@ -14,9 +14,10 @@ namespace {
 using drawing_test::Canvas;
 using drawing_test::PixelMap;
 
-const std::map<COLORREF, char> kLegend = {
-    {RGB(255, 255, 255), '.'}, {RGB(0, 0, 0), '#'}, {RGB(128, 128, 128), '+'},
-    {RGB(255, 0, 0), 'r'}};
+const std::map<COLORREF, char> kLegend = {{RGB(255, 255, 255), '.'},
+                                          {RGB(0, 0, 0), '#'},
+                                          {RGB(128, 128, 128), '+'},
+                                          {RGB(255, 0, 0), 'r'}};
 
 struct ShapeCase {
   const char* name;
@@ -45,7 +46,10 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
 INSTANTIATE_TEST_SUITE_P(
     Drawing, Shapes,
     ::testing::Values(
-        ShapeCase{"FillRectExcludesRightAndBottom", [](HDC dc) { Fill(dc, {2, 1, 5, 3}); },
+        ShapeCase{"FillRectExcludesRightAndBottom",
+                  [](HDC dc) {
+                    Fill(dc, {2, 1, 5, 3});
+                  },
                   {"........", "..###...", "..###...", "........", "........", "........"}},
         ShapeCase{"FillRectEmptyAndInvertedDrawNothing",
                   [](HDC dc) {
@@ -53,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Fill(dc, {5, 4, 2, 1});
                   },
                   {"........", "........", "........", "........", "........", "........"}},
-        ShapeCase{"FillRectPastTheEdgesIsClipped", [](HDC dc) { Fill(dc, {-5, 4, 100, 100}); },
+        ShapeCase{"FillRectPastTheEdgesIsClipped",
+                  [](HDC dc) {
+                    Fill(dc, {-5, 4, 100, 100});
+                  },
                   {"........", "........", "........", "........", "########", "########"}},
         ShapeCase{"RectangleOutlineWithPenInsideWithBrush",
                   [](HDC dc) {
@@ -83,13 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
                     DeleteObject(red);
                   },
                   {"rrrr####", "r##r####", "rrrr####", "########", "########", "########"}},
-        ShapeCase{"HorizontalLineEndExcluded", [](HDC dc) { Line(dc, 1, 2, 6, 2); },
+        ShapeCase{"HorizontalLineEndExcluded",
+                  [](HDC dc) { Line(dc, 1, 2, 6, 2); },
                   {"........", "........", ".#####..", "........", "........", "........"}},
-        ShapeCase{"VerticalLineEndExcluded", [](HDC dc) { Line(dc, 3, 4, 3, 0); },
+        ShapeCase{"VerticalLineEndExcluded",
+                  [](HDC dc) { Line(dc, 3, 4, 3, 0); },
                   {"........", "...#....", "...#....", "...#....", "...#....", "........"}},
-        ShapeCase{"DiagonalLine", [](HDC dc) { Line(dc, 0, 0, 4, 4); },
+        ShapeCase{"DiagonalLine",
+                  [](HDC dc) { Line(dc, 0, 0, 4, 4); },
                   {"#.......", ".#......", "..#.....", "...#....", "........", "........"}},
-        ShapeCase{"ShallowLineStepsEveryThirdPixel", [](HDC dc) { Line(dc, 0, 0, 6, 2); },
+        ShapeCase{"ShallowLineStepsEveryThirdPixel",
+                  [](HDC dc) { Line(dc, 0, 0, 6, 2); },
                   {"##......", "..###...", ".....#..", "........", "........", "........"}},
         ShapeCase{"JoinedLinesDrawEachCornerOnce",
                   [](HDC dc) {
@@ -97,9 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LineTo(dc, 5, 4);
                   },
                   {"........", ".#####..", ".....#..", ".....#..", "........", "........"}},
-        ShapeCase{"LineLeavingTheSurfaceIsClipped", [](HDC dc) { Line(dc, -3, 3, 30, 3); },
+        ShapeCase{"LineLeavingTheSurfaceIsClipped",
+                  [](HDC dc) { Line(dc, -3, 3, 30, 3); },
                   {"........", "........", "........", "########", "........", "........"}},
-        ShapeCase{"SetPixel", [](HDC dc) { SetPixel(dc, 7, 5, RGB(255, 0, 0)); },
+        ShapeCase{"SetPixel",
+                  [](HDC dc) { SetPixel(dc, 7, 5, RGB(255, 0, 0)); },
                   {"........", "........", "........", "........", "........", ".......r"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -202,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(Drawing, BlitClipping,
                                            BlitCase{"PastRightEdge", 6, 1, 4, 4, 0, 0},
                                            BlitCase{"PastTopEdge", 1, -3, 4, 4, 0, 0},
                                            BlitCase{"PastBottomEdge", 1, 7, 4, 4, 0, 0},
-                                           BlitCase{"SourceOffsetBeforeItsStart", 2, 2, 4, 4, -1, -2},
+                                           BlitCase{"SourceOffsetBeforeItsStart", 2, 2, 4, 4, -1,
+                                                    -2},
                                            BlitCase{"LargerThanTheSource", 0, 0, 8, 8, 1, 1},
                                            BlitCase{"PartOfTheSource", 5, 5, 2, 1, 2, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -238,8 +252,8 @@ TEST(Drawing, OnlyThePlainCopyIsSupported) {
 // A window's DC: origin inside the screen, visible part made of two rectangles.
 TEST(TargetDc, DrawsOnlyInsideItsClipRectangles) {
   auto screen = std::make_shared<platform::Surface>(12, 6, 0xFFFFFF);
-  HDC dc = platform::drawing::CreateTargetDC(screen, POINT{2, 1},
-                                             {RECT{2, 1, 5, 4}, RECT{7, 2, 12, 3}});
+  HDC dc =
+      platform::drawing::CreateTargetDC(screen, POINT{2, 1}, {RECT{2, 1, 5, 4}, RECT{7, 2, 12, 3}});
   ASSERT_NE(dc, nullptr);
   RECT everything{-100, -100, 100, 100};
   FillRect(dc, &everything, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -257,8 +271,8 @@ TEST(TargetDc, DrawsOnlyInsideItsClipRectangles) {
 
 TEST(TargetDc, BlitIsClippedToTheVisibleRectangles) {
   auto screen = std::make_shared<platform::Surface>(10, 4, 0);
-  HDC dc = platform::drawing::CreateTargetDC(screen, POINT{1, 0},
-                                             {RECT{1, 0, 4, 4}, RECT{6, 1, 9, 3}});
+  HDC dc =
+      platform::drawing::CreateTargetDC(screen, POINT{1, 0}, {RECT{1, 0, 4, 4}, RECT{6, 1, 9, 3}});
   HDC src = CreateCompatibleDC(nullptr);
   HBITMAP pixels = platform::drawing::CreateBitmapFromSurface(*NumberedSource(10, 4));
   HGDIOBJ old = SelectObject(src, pixels);

@@ -307,7 +307,12 @@ TEST(Png, ReplacesWhatStandsUnderTheNameAndLeavesNothingBeside) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path folder = pattern;
   const fs::path target = folder / "victim.txt";
-  { std::FILE* f = std::fopen(target.c_str(), "w"); ASSERT_NE(f, nullptr); std::fputs("keep", f); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(target.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("keep", f);
+    std::fclose(f);
+  }
   fs::create_symlink(target, folder / "shot.png");
   const mode_t old = umask(027);
   ASSERT_TRUE(platform::drawing::SavePng(platform::Surface(2, 2), (folder / "shot.png").string()));

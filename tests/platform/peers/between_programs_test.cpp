@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -23,8 +23,8 @@
 #include "platform/windows.h"
 #include "private_home.h"
 #include "socket_io.h"
-#include "within_deadline.h"
 #include "wire.h"
+#include "within_deadline.h"
 
 namespace {
 
@@ -275,8 +275,8 @@ TEST_F(BetweenPrograms, MessagesThatMayCarryPointersAreRefusedByBothSides) {
     LPARAM lParam;
   };
   const Case cases[] = {
-      {WM_SETTEXT, 0, pointer}, {WM_CREATE, 0, pointer},     {WM_COMMAND, 1002, 0x1234},
-      {WM_HELP, 0, pointer},    {WM_APP + 2, 1, 1},          {WM_CLOSE, 1, 0},
+      {WM_SETTEXT, 0, pointer},  {WM_CREATE, 0, pointer}, {WM_COMMAND, 1002, 0x1234},
+      {WM_HELP, 0, pointer},     {WM_APP + 2, 1, 1},      {WM_CLOSE, 1, 0},
       {WM_GETTEXT, 10, pointer}, {WM_USER + 5, 0, 0},
   };
   // The window's own handle in the other program, as its search answers.
@@ -410,9 +410,9 @@ TEST_F(BetweenPrograms, AListenerOfAnotherUserIsNotAsked) {
   ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
   LetOthersPass();
   const std::string theirSocket = theirs + "/tw-1-00000000.sock";
-  children.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
-      "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", TW_PEER_IMPOSTOR,
-      theirSocket}));
+  children.push_back(std::make_unique<ChildProcess>(
+      std::vector<std::string>{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                               "--clear-groups", TW_PEER_IMPOSTOR, theirSocket}));
   ChildProcess& impostor = *children.back();
   ASSERT_EQ(impostor.ReadLine(kStartMs), "ready");
 
@@ -451,8 +451,8 @@ TEST_F(BetweenPrograms, AHandlerThatCallsBackDoesNotDeadlock) {
   };
   wc.lpszClassName = u"TwCallerWnd";
   ASSERT_NE(RegisterClass(&wc), 0);
-  const HWND mine = CreateWindowEx(0, u"TwCallerWnd", u"caller", 0, 0, 0, 10, 10, nullptr,
-                                   nullptr, nullptr, nullptr);
+  const HWND mine = CreateWindowEx(0, u"TwCallerWnd", u"caller", 0, 0, 0, 10, 10, nullptr, nullptr,
+                                   nullptr, nullptr);
   ASSERT_NE(mine, nullptr);
 
   ChildProcess& child = Start("Caller back");

@@ -53,11 +53,23 @@ TEST_F(SocketFolderTest, FoldersThatOthersCouldReachAreRefused) {
   };
   const Case cases[] = {
       {"open to the group and others",
-       [](const std::string& p) { fs::create_directory(p); ::chmod(p.c_str(), 0755); }, false},
+       [](const std::string& p) {
+         fs::create_directory(p);
+         ::chmod(p.c_str(), 0755);
+       },
+       false},
       {"writable by others",
-       [](const std::string& p) { fs::create_directory(p); ::chmod(p.c_str(), 0703); }, false},
+       [](const std::string& p) {
+         fs::create_directory(p);
+         ::chmod(p.c_str(), 0703);
+       },
+       false},
       {"sticky and private otherwise",
-       [](const std::string& p) { fs::create_directory(p); ::chmod(p.c_str(), 01700); }, false},
+       [](const std::string& p) {
+         fs::create_directory(p);
+         ::chmod(p.c_str(), 01700);
+       },
+       false},
       {"a symbolic link to a private folder",
        [this](const std::string& p) {
          fs::create_directory(root + "/real");

@@ -123,15 +123,16 @@ TEST_F(WakeupRegistrationTest, ConcurrentRegistrationsAreAllKept) {
   for (int i = 0; i < 8; ++i) {
     threads.emplace_back([i] {
       const std::u16string path = u"/opt/prog" + std::u16string(1, char16_t(u'0' + i));
-      for (int round = 0; round < 5; ++round) CeRunAppAtEvent(path.c_str(), NOTIFICATION_EVENT_WAKEUP);
+      for (int round = 0; round < 5; ++round)
+        CeRunAppAtEvent(path.c_str(), NOTIFICATION_EVENT_WAKEUP);
     });
   }
   for (auto& t : threads) t.join();
   auto registered = platform::notify::WakeupRegistrations();
   std::sort(registered.begin(), registered.end());
-  EXPECT_EQ(registered, (std::vector<std::string>{"/opt/prog0", "/opt/prog1", "/opt/prog2",
-                                                  "/opt/prog3", "/opt/prog4", "/opt/prog5",
-                                                  "/opt/prog6", "/opt/prog7"}));
+  EXPECT_EQ(registered,
+            (std::vector<std::string>{"/opt/prog0", "/opt/prog1", "/opt/prog2", "/opt/prog3",
+                                      "/opt/prog4", "/opt/prog5", "/opt/prog6", "/opt/prog7"}));
 }
 
 TEST_F(WakeupRegistrationTest, AListThatCannotBeWrittenIsReportedNotIgnored) {

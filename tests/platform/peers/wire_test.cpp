@@ -75,12 +75,42 @@ TEST(Wire, MalformedRequestsAreRejected) {
   };
   const Case cases[] = {
       {"empty", [] { return Bytes{}; }},
-      {"header cut short", [] { Bytes b = SendRequest(); b.resize(8); return b; }},
-      {"payload cut short", [] { Bytes b = SendRequest(); b.pop_back(); return b; }},
-      {"one byte too many", [] { Bytes b = SendRequest(); b.push_back(0); return b; }},
-      {"other magic", [] { Bytes b = SendRequest(); b[0] = 'X'; return b; }},
-      {"other version", [] { Bytes b = SendRequest(); b[4] = 2; return b; }},
-      {"unknown kind", [] { Bytes b = SendRequest(); b[6] = 9; return b; }},
+      {"header cut short",
+       [] {
+         Bytes b = SendRequest();
+         b.resize(8);
+         return b;
+       }},
+      {"payload cut short",
+       [] {
+         Bytes b = SendRequest();
+         b.pop_back();
+         return b;
+       }},
+      {"one byte too many",
+       [] {
+         Bytes b = SendRequest();
+         b.push_back(0);
+         return b;
+       }},
+      {"other magic",
+       [] {
+         Bytes b = SendRequest();
+         b[0] = 'X';
+         return b;
+       }},
+      {"other version",
+       [] {
+         Bytes b = SendRequest();
+         b[4] = 2;
+         return b;
+       }},
+      {"unknown kind",
+       [] {
+         Bytes b = SendRequest();
+         b[6] = 9;
+         return b;
+       }},
       {"a reply is no request", [] { return EncodeReply(Reply{}); }},
       {"length beyond the maximum",
        [] {
@@ -90,7 +120,11 @@ TEST(Wire, MalformedRequestsAreRejected) {
          return b;
        }},
       {"length lies about a longer payload",
-       [] { Bytes b = SendRequest(); Put32(b, 8, 1000); return b; }},
+       [] {
+         Bytes b = SendRequest();
+         Put32(b, 8, 1000);
+         return b;
+       }},
       {"zero unit inside a name",
        [] {
          Bytes b = FindRequest(u"Tw", u"ab");
@@ -111,7 +145,12 @@ TEST(Wire, MalformedRequestsAreRejected) {
          b[12] = 1;  // flags: class only, but the title length is still 1
          return b;
        }},
-      {"unknown flag", [] { Bytes b = FindRequest(u"Tw", u"x"); b[12] = 7; return b; }},
+      {"unknown flag",
+       [] {
+         Bytes b = FindRequest(u"Tw", u"x");
+         b[12] = 7;
+         return b;
+       }},
   };
   for (const Case& c : cases) {
     const Bytes bytes = c.make();

@@ -124,14 +124,16 @@ TEST_F(RunProgramHeadless, ABadLineStopsTheWholeScriptButNotTheProgram) {
 TEST_F(RunProgramHeadless, UntilWaitsForItsConditionAndReportsOneThatNeverCame) {
   const fs::path go = dir_ / "go now";
   const fs::path blinked = dir_ / "blinked.png";
-  const std::string path = WriteScript(
-      "until 60000 file " + go.string() + "\n"
-      "tap 60 60\n"
-      "until 60000 item 100 red\n"
-      "until 60000 changed\n"
-      "shot " + blinked.string() + "\n"
-      "until 200 item 100 green\n"
-      "close\n");
+  const std::string path = WriteScript("until 60000 file " + go.string() +
+                                       "\n"
+                                       "tap 60 60\n"
+                                       "until 60000 item 100 red\n"
+                                       "until 60000 changed\n"
+                                       "shot " +
+                                       blinked.string() +
+                                       "\n"
+                                       "until 200 item 100 green\n"
+                                       "close\n");
   std::thread starter = OnceShown([&] { std::ofstream(go) << "go"; });
   ::testing::internal::CaptureStderr();
   const int code = Run({"blink"});
@@ -147,7 +149,8 @@ TEST_F(RunProgramHeadless, UntilWaitsForItsConditionAndReportsOneThatNeverCame) 
   const std::string still = WriteScript("until 200 changed\nclose\n");
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(Run({}), kDefaultExitCode);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), still + ":1: still waiting after 200 ms; going on\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            still + ":1: still waiting after 200 ms; going on\n");
 }
 
 TEST_F(RunProgramHeadless, ATerminationSignalClosesTheProgramInOrder) {

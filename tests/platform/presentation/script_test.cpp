@@ -254,9 +254,9 @@ TEST(Settings, ZoomAndScript) {
 TEST(Settings, ScreenSizeIsWxHAndAnythingElseIsWarnedOf) {
   EXPECT_TRUE(With({{"TONEWISE_SCREEN_SIZE", "320x240"}}).warnings.empty());
   EXPECT_TRUE(With({{"TONEWISE_SCREEN_SIZE", "8192x1"}}).warnings.empty());
-  for (const char* bad : {"320", "320x", "x240", "320x240x", "320X240", " 320x240", "320x240 ",
-                          "+320x240", "-320x240", "0x240", "320x0", "8193x240", "99999x240",
-                          "320x2.5", "big"}) {
+  for (const char* bad :
+       {"320", "320x", "x240", "320x240x", "320X240", " 320x240", "320x240 ", "+320x240",
+        "-320x240", "0x240", "320x0", "8193x240", "99999x240", "320x2.5", "big"}) {
     SCOPED_TRACE(bad);
     const HostSettings s = With({{"TONEWISE_SCREEN_SIZE", bad}});
     ASSERT_EQ(s.warnings.size(), 1u);
@@ -346,7 +346,8 @@ TEST(Scaling, AnAreaIsMagnifiedIntoScratchOrStraightIntoAWindow) {
   ASSERT_EQ(out.width, 4);
   ASSERT_EQ(out.height, 4);
   for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(out.At(x, y), after.At(4 + x / 2, 3 + y / 2)) << x << "," << y;
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(out.At(x, y), after.At(4 + x / 2, 3 + y / 2)) << x << "," << y;
   }
   MagnifyArea(after, RECT{4, 3, 60, 50}, 2, out);  // clipped to the source
   EXPECT_EQ(out.width, 4);
@@ -357,7 +358,8 @@ TEST(Scaling, AnAreaIsMagnifiedIntoScratchOrStraightIntoAWindow) {
   Surface source(3, 2);
   for (int i = 0; i < 6; ++i) source.pixels[i] = 0x100 + i;
   std::vector<std::uint32_t> window(7 * 4, 0xEE);
-  const RECT drawn = MagnifyInto(source, RECT{0, 0, 3, 2}, 2, PixelView{window.data(), 5, 4, 7}, -1, 1);
+  const RECT drawn =
+      MagnifyInto(source, RECT{0, 0, 3, 2}, 2, PixelView{window.data(), 5, 4, 7}, -1, 1);
   EXPECT_EQ(drawn.left, 0);
   EXPECT_EQ(drawn.top, 1);
   EXPECT_EQ(drawn.right, 5);
@@ -369,7 +371,8 @@ TEST(Scaling, AnAreaIsMagnifiedIntoScratchOrStraightIntoAWindow) {
       EXPECT_EQ(window[y * 7 + x], want) << x << "," << y;
     }
   }
-  const RECT none = MagnifyInto(source, RECT{0, 0, 3, 2}, 2, PixelView{window.data(), 5, 4, 7}, 5, 0);
+  const RECT none =
+      MagnifyInto(source, RECT{0, 0, 3, 2}, 2, PixelView{window.data(), 5, 4, 7}, 5, 0);
   EXPECT_TRUE(none.right <= none.left);
 }
 

@@ -108,8 +108,7 @@ class WindowMode : public testing::Test {
       script << "shot " << ready.string() << "\n";
     }
     std::vector<std::string> env{"TONEWISE_SCRIPT=" + (dir / "script.tws").string(),
-                                 "TONEWISE_ZOOM=" + std::to_string(zoom),
-                                 "TONEWISE_SCREEN=window"};
+                                 "TONEWISE_ZOOM=" + std::to_string(zoom), "TONEWISE_SCREEN=window"};
     // The desktop libraries the video library loads (and unloads again) keep a few blocks
     // to the end, out of reach of any suppression; our own code's leaks are looked for by
     // the headless tests in this process.

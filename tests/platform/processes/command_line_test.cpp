@@ -36,10 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The launcher's shape: quoted program and quoted ini path, both with spaces.
         LineCase{"QuotedProgramAndIniWithSpaces",
                  R"("/opt/my app/manager" "/home/u/Setup folder/Setup.ini")",
-                 "/opt/my app/manager", {"/home/u/Setup folder/Setup.ini"}},
+                 "/opt/my app/manager",
+                 {"/home/u/Setup folder/Setup.ini"}},
         LineCase{"PlainWords", "prog a b", "prog", {"a", "b"}},
-        LineCase{"BlanksAround", "  \tprog\t a  ", "prog", {"a"}},
-        LineCase{"Empty", "", "", {}},
+        LineCase{"BlanksAround", "  \tprog\t a  ", "prog", {"a"}}, LineCase{"Empty", "", "", {}},
         // A quoted part may sit inside the program token; unquoted spaces end it.
         LineCase{"QuotedPartInsideTheProgram", R"("/a b"/c d)", "/a b/c", {"d"}},
         LineCase{"UnquotedSpaceEndsTheProgram", "/opt/my app", "/opt/my", {"app"}},
@@ -49,13 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BackslashPairInAnArgument", R"(p "C:\dir\\" x)", "p", {R"(C:\dir\)", "x"}},
         // The run-time documentation's own examples.
         LineCase{"QuotedArgument", R"(p "a b c" d e)", "p", {"a b c", "d", "e"}},
-        LineCase{"EscapedQuoteAndLoneBackslash", R"(p "ab\"c" "\\" d)", "p",
-                 {R"(ab"c)", R"(\)", "d"}},
-        LineCase{"BackslashesBeforeALetter", R"(p a\\\b d"e f"g h)", "p",
-                 {R"(a\\\b)", "de fg", "h"}},
+        LineCase{
+            "EscapedQuoteAndLoneBackslash", R"(p "ab\"c" "\\" d)", "p", {R"(ab"c)", R"(\)", "d"}},
+        LineCase{
+            "BackslashesBeforeALetter", R"(p a\\\b d"e f"g h)", "p", {R"(a\\\b)", "de fg", "h"}},
         LineCase{"OddBackslashesBeforeAQuote", R"(p a\\\"b c d)", "p", {R"(a\"b)", "c", "d"}},
-        LineCase{"EvenBackslashesBeforeAQuote", R"(p a\\\\"b c" d e)", "p",
-                 {R"(a\\b c)", "d", "e"}},
+        LineCase{
+            "EvenBackslashesBeforeAQuote", R"(p a\\\\"b c" d e)", "p", {R"(a\\b c)", "d", "e"}},
         // Two quotes inside a quoted part: one literal quote, and the part goes on.
         LineCase{"DoubledQuoteInsideQuotes", R"(p a"b"" c d)", "p", {R"(ab" c d)"}},
         LineCase{"FourQuotes", R"(p """")", "p", {R"(")"}},

@@ -101,8 +101,8 @@ TEST(CreateProcess, RunsInTheGivenFolderAndFindsBareNamesOnThePath) {
 
 TEST(CreateProcess, ProcessHandleIsSignalledOnlyOnceTheChildEnds) {
   TempFolder temp;
-  WriteFile(temp / "waiter",
-            "#!/bin/sh\nwhile [ ! -e \"$1\" ]; do sleep 0.01; done\nexit 7\n", 0755);
+  WriteFile(temp / "waiter", "#!/bin/sh\nwhile [ ! -e \"$1\" ]; do sleep 0.01; done\nexit 7\n",
+            0755);
   const std::string go = temp / "go";
   Started s = RunNarrow(nullptr, "\"" + (temp / "waiter") + "\" \"" + go + "\"");
   ASSERT_TRUE(s.ok) << s.error;
@@ -163,8 +163,8 @@ TEST_P(CreateProcessFailure, SetsTheErrorWithASystemText) {
   STARTUPINFO si{};
   si.cb = sizeof si;
   const std::string line = "\"" + program + "\" argument";
-  EXPECT_FALSE(CreateProcess(nullptr, line.c_str(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &si, &pi));
+  EXPECT_FALSE(
+      CreateProcess(nullptr, line.c_str(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
   const DWORD error = GetLastError();
   EXPECT_EQ(error, c.error);
   EXPECT_EQ(pi.hProcess, reinterpret_cast<HANDLE>(1));
@@ -177,19 +177,19 @@ TEST_P(CreateProcessFailure, SetsTheErrorWithASystemText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CreateProcessFailure,
-    testing::Values(
-        FailureCase{"MissingFile", nullptr, "", 0, "CEAppMgr.exe", ERROR_FILE_NOT_FOUND},
-        FailureCase{"MissingFolder", nullptr, "", 0, "no such folder/CEAppMgr.exe",
-                    ERROR_PATH_NOT_FOUND},
-        FailureCase{"FileWhereFolderExpected", "plain", "", 0644, "plain/CEAppMgr.exe",
-                    ERROR_PATH_NOT_FOUND},
-        FailureCase{"BareNameNotOnPath", nullptr, "", 0, "!tw-surely-no-such-program",
-                    ERROR_FILE_NOT_FOUND},
-        FailureCase{"NotExecutable", "manager", "#!/bin/sh\nexit 0\n", 0644, "manager",
-                    ERROR_ACCESS_DENIED},
-        FailureCase{"Folder", "folder/.keep", "", 0644, "folder", ERROR_ACCESS_DENIED},
-        FailureCase{"NotAProgram", "manager", "MZ this is no program here\n", 0755, "manager",
-                    ERROR_BAD_EXE_FORMAT}),
+    testing::Values(FailureCase{"MissingFile", nullptr, "", 0, "CEAppMgr.exe",
+                                ERROR_FILE_NOT_FOUND},
+                    FailureCase{"MissingFolder", nullptr, "", 0, "no such folder/CEAppMgr.exe",
+                                ERROR_PATH_NOT_FOUND},
+                    FailureCase{"FileWhereFolderExpected", "plain", "", 0644, "plain/CEAppMgr.exe",
+                                ERROR_PATH_NOT_FOUND},
+                    FailureCase{"BareNameNotOnPath", nullptr, "", 0, "!tw-surely-no-such-program",
+                                ERROR_FILE_NOT_FOUND},
+                    FailureCase{"NotExecutable", "manager", "#!/bin/sh\nexit 0\n", 0644, "manager",
+                                ERROR_ACCESS_DENIED},
+                    FailureCase{"Folder", "folder/.keep", "", 0644, "folder", ERROR_ACCESS_DENIED},
+                    FailureCase{"NotAProgram", "manager", "MZ this is no program here\n", 0755,
+                                "manager", ERROR_BAD_EXE_FORMAT}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(CreateProcess, RefusesWhatItCannotHonour) {

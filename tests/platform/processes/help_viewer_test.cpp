@@ -6,14 +6,14 @@
 
 #include <filesystem>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "help_document.h"
 #include "host/utf.h"
 #include "platform/kernel.h"
 #include "platform/processes.h"
-#include "help_document.h"
 #include "platform/wide_string_runtime.h"
 #include "test_support.h"
 
@@ -93,7 +93,8 @@ void WriteOpener(const std::string& path, int status) {
             "for a in \"$@\"; do last=$a; done\n"
             "cat \"$last\" > \"${0%/*}/content\"\n"
             "mv \"${0%/*}/args.tmp\" \"${0%/*}/args\"\n"
-            "exit " + std::to_string(status) + "\n",
+            "exit " +
+                std::to_string(status) + "\n",
             0755);
 }
 
@@ -135,8 +136,8 @@ TEST(HelpViewer, StartsTheChosenViewerWithTheDocumentsPath) {
 
 BOOL ShowHelpFile(const std::string& file) {
   const std::u16string quoted = u"\"" + platform::Utf16FromUtf8(file) + u"\"";
-  return CreateProcess(u"PegHelp.exe", quoted.c_str(), nullptr, nullptr, FALSE, 0, nullptr,
-                       nullptr, nullptr, nullptr);
+  return CreateProcess(u"PegHelp.exe", quoted.c_str(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       nullptr, nullptr);
 }
 
 TEST(HelpViewer, TheDesktopsOpenerGetsAnHtmlCopyOfTheHelp) {
@@ -155,7 +156,7 @@ TEST(HelpViewer, TheDesktopsOpenerGetsAnHtmlCopyOfTheHelp) {
   EXPECT_EQ(processes_test::ReadFile(temp / "bin/args"), copy + "|");
   EXPECT_EQ(processes_test::ReadFile(temp / "bin/content"), kHelp);
   EXPECT_EQ(processes_test::ReadFile(temp / "victim"), "untouched");
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(lstat(copy.c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
   EXPECT_EQ(info.st_mode & 0077, 0u);
@@ -187,7 +188,7 @@ TEST(HelpViewer, WithoutAWorkingViewerTheUserIsToldWhereTheHelpIs) {
     captured.WaitUntil([](const std::string& text) { return !text.empty(); });
     EXPECT_EQ(captured.Text(), "Help: " + copy + "\n");
     for (const char* folder : {"run/tonewise", "run/tonewise/help"}) {
-      struct stat info{};
+      struct stat info {};
       ASSERT_EQ(lstat((temp / folder).c_str(), &info), 0);
       EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
     }
@@ -244,8 +245,8 @@ TEST(HelpViewer, NamesTheFileOnStderrWithoutADisplay) {
   std::string printed;
   {
     processes_test::CapturedStderr captured;
-    EXPECT_TRUE(CreateProcess("PegHelp.exe", (temp / "Tuner.htc").c_str(), nullptr, nullptr,
-                              FALSE, 0, nullptr, nullptr, nullptr, &pi));
+    EXPECT_TRUE(CreateProcess("PegHelp.exe", (temp / "Tuner.htc").c_str(), nullptr, nullptr, FALSE,
+                              0, nullptr, nullptr, nullptr, &pi));
     printed = captured.Text();
   }
   EXPECT_EQ(printed, "Help: " + (temp / "Tuner.htc") + "\n");

@@ -248,8 +248,8 @@ TEST_F(RegistryTest, ReadsSeeWhatOtherProgramsWrote) {
 TEST_F(RegistryTest, TemporariesLeftByAKilledWriterGoAtTheNextWrite) {
   WriteText(UserFile(), "REGEDIT4\n");
   const std::vector<std::string> leftovers = {"user.reg.a1B2c3", "user.reg.ZZZZZZ"};
-  const std::vector<std::string> others = {"user.reg.lock", "user.reg.damaged-20240101-000000",
-                                           "user.reg.abc",  "user.reg.abcdefg",
+  const std::vector<std::string> others = {"user.reg.lock",   "user.reg.damaged-20240101-000000",
+                                           "user.reg.abc",    "user.reg.abcdefg",
                                            "user.reg.ab-cd_", "machine.reg.a1B2c3",
                                            "user.regXa1B2c3"};
   for (const std::string& name : leftovers) WriteText(folder + "/" + name, "[HKEY_CURRENT_USER\\");
@@ -359,13 +359,14 @@ TEST_F(RegistryTest, ProgramsWritingAtOnceKeepEachOthersValues) {
 // The largest keys and values the registry allows are read, kept through a rewrite, and
 // the calls refuse to make anything one step larger.
 TEST_F(RegistryTest, KeysAndValuesAtTheLimitsAreKeptAndCallsRefuseMore) {
-  const std::string longName(253, 'k');  // with the pair below: 255 UTF-16 units
+  const std::string longName(253, 'k');           // with the pair below: 255 UTF-16 units
   const std::string deep = "Deep" + Levels(511);  // 512 levels
   const std::string valueName(16383, 'n');
   const std::string data(1024 * 1024, 'd');
-  WriteText(UserFile(), "[HKEY_CURRENT_USER\\" + longName + "\xF0\x9F\x8E\xB8]\n\"A\"=dword:1\n"
-                        "[HKEY_CURRENT_USER\\" + deep + "]\n\"" + valueName + "\"=\"" + data +
-                        "\"\n");
+  WriteText(UserFile(), "[HKEY_CURRENT_USER\\" + longName +
+                            "\xF0\x9F\x8E\xB8]\n\"A\"=dword:1\n"
+                            "[HKEY_CURRENT_USER\\" +
+                            deep + "]\n\"" + valueName + "\"=\"" + data + "\"\n");
   testing::internal::CaptureStderr();
   const std::u16string wideDeep(deep.begin(), deep.end());
   HKEY key = nullptr;
@@ -396,14 +397,14 @@ TEST_F(RegistryTest, KeysAndValuesAtTheLimitsAreKeptAndCallsRefuseMore) {
             ERROR_INVALID_PARAMETER);
   const std::string nameTooLong(16384, 'n');
   const DWORD one = 1;
-  EXPECT_EQ(RegSetValueEx(key, nameTooLong.c_str(), 0, REG_DWORD,
-                          reinterpret_cast<const BYTE*>(&one), 4),
-            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(
+      RegSetValueEx(key, nameTooLong.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+      ERROR_INVALID_PARAMETER);
   const std::string dataTooLong(1024 * 1024 + 1, 'd');
-  EXPECT_EQ(RegSetValueEx(key, "Big", 0, REG_BINARY,
-                          reinterpret_cast<const BYTE*>(dataTooLong.data()),
-                          static_cast<DWORD>(dataTooLong.size())),
-            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(
+      RegSetValueEx(key, "Big", 0, REG_BINARY, reinterpret_cast<const BYTE*>(dataTooLong.data()),
+                    static_cast<DWORD>(dataTooLong.size())),
+      ERROR_INVALID_PARAMETER);
   RegCloseKey(key);
   EXPECT_EQ(ReadText(UserFile()), written);
 }
@@ -483,8 +484,8 @@ TEST_F(RegistryTest, APipeOrFolderInPlaceOfTheFileNeitherHangsNorIsReplaced) {
         [&] {
           HKEY key = nullptr;
           opened = RegOpenKeyEx(HKEY_CURRENT_USER, kTunerKey, 0, KEY_READ, &key);
-          RegCreateKeyEx(HKEY_CURRENT_USER, kTunerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                         &key, nullptr);
+          RegCreateKeyEx(HKEY_CURRENT_USER, kTunerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                         nullptr);
           set = SetDword(HKEY_CURRENT_USER, u"Trigger", 30);
         },
         [&] { within_deadline::OpenPipeForWriting(UserFile()); }));
@@ -527,8 +528,8 @@ TEST_F(RegistryTest, ALockHeldTooLongLeavesTheFileAsItWas) {
     ASSERT_EQ(held.Error(), 0);
     testing::internal::CaptureStderr();
     LONG result = ERROR_SUCCESS;
-    EXPECT_TRUE(within_deadline::Finishes([&] { result = SetDword(HKEY_CURRENT_USER, u"B", 2); },
-                                          [] {}));
+    EXPECT_TRUE(
+        within_deadline::Finishes([&] { result = SetDword(HKEY_CURRENT_USER, u"B", 2); }, [] {}));
     const std::string warning = testing::internal::GetCapturedStderr();
     EXPECT_NE(result, ERROR_SUCCESS);
     EXPECT_NE(warning.find("locked by another program"), std::string::npos) << warning;

@@ -75,8 +75,17 @@ TEST(StringTable, BlocksHoldSixteenLengthPrefixedStrings) {
   // Block 1 holds strings 0 to 15: "Zero", "Setup", nothing at 2, then string 3.
   const std::vector<std::uint8_t> block = ResourceBytes(RT_STRING_ID, 1);
   const std::vector<std::uint8_t> start = resources_test::Le()
-                                              .W(4).W(u'Z').W(u'e').W(u'r').W(u'o')
-                                              .W(5).W(u'S').W(u'e').W(u't').W(u'u').W(u'p')
+                                              .W(4)
+                                              .W(u'Z')
+                                              .W(u'e')
+                                              .W(u'r')
+                                              .W(u'o')
+                                              .W(5)
+                                              .W(u'S')
+                                              .W(u'e')
+                                              .W(u't')
+                                              .W(u'u')
+                                              .W(u'p')
                                               .W(0)
                                               .W(24)
                                               .bytes;

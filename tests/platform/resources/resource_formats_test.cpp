@@ -23,17 +23,43 @@ std::uint32_t Dword(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 }
 
 TEST(DialogTemplate, LayoutIsByteExact) {
-  const std::vector<std::uint8_t> expected =
-      Le()
-          .D(0x40000040).D(0).W(2).W(0).W(0).W(135).W(177)  // style, ex style, items, rect
-          .W(0).W(0).W(0)                                    // no menu, class, title
-          .W(9).S(u"Tahoma")                                 // font: 40 bytes so far
-          .D(0x50010000).D(0).W(7).W(7).W(18).W(14).W(1001)  // "On" button
-          .W(0xFFFF).W(0x0080).S(u"On").W(0)                 // BUTTON atom, text, no data
-          .W(0)                                              // to the next DWORD
-          .D(0x5000000E).D(0).W(99).W(147).W(29).W(14).W(1020)
-          .W(0xFFFF).W(0x0082).W(0xFFFF).W(129).W(0)  // STATIC atom, bitmap 129
-          .bytes;
+  const std::vector<std::uint8_t> expected = Le().D(0x40000040)
+                                                 .D(0)
+                                                 .W(2)
+                                                 .W(0)
+                                                 .W(0)
+                                                 .W(135)
+                                                 .W(177)  // style, ex style, items, rect
+                                                 .W(0)
+                                                 .W(0)
+                                                 .W(0)  // no menu, class, title
+                                                 .W(9)
+                                                 .S(u"Tahoma")  // font: 40 bytes so far
+                                                 .D(0x50010000)
+                                                 .D(0)
+                                                 .W(7)
+                                                 .W(7)
+                                                 .W(18)
+                                                 .W(14)
+                                                 .W(1001)  // "On" button
+                                                 .W(0xFFFF)
+                                                 .W(0x0080)
+                                                 .S(u"On")
+                                                 .W(0)  // BUTTON atom, text, no data
+                                                 .W(0)  // to the next DWORD
+                                                 .D(0x5000000E)
+                                                 .D(0)
+                                                 .W(99)
+                                                 .W(147)
+                                                 .W(29)
+                                                 .W(14)
+                                                 .W(1020)
+                                                 .W(0xFFFF)
+                                                 .W(0x0082)
+                                                 .W(0xFFFF)
+                                                 .W(129)
+                                                 .W(0)  // STATIC atom, bitmap 129
+                                                 .bytes;
   EXPECT_EQ(ResourceBytes(RT_DIALOG_ID, 200), expected);
 }
 
@@ -110,12 +136,30 @@ TEST(DialogTemplate, RefusesEveryTruncation) {
 
 TEST(DialogTemplate, ReadsMenuClassAndCreationData) {
   // Hand-made: menu by ordinal, class by name, no font; one item with two bytes of data.
-  const std::vector<std::uint8_t> bytes = Le()
-                                              .D(0x80000000).D(0).W(1).W(1).W(2).W(3).W(4)
-                                              .W(0xFFFF).W(7).S(u"Cls").S(u"Hid")
+  const std::vector<std::uint8_t> bytes = Le().D(0x80000000)
+                                              .D(0)
+                                              .W(1)
+                                              .W(1)
+                                              .W(2)
+                                              .W(3)
+                                              .W(4)
+                                              .W(0xFFFF)
+                                              .W(7)
+                                              .S(u"Cls")
+                                              .S(u"Hid")
                                               .B({0, 0})  // 38 bytes, padded to 40
-                                              .D(0x50000000).D(0x200).W(1).W(2).W(3).W(4).W(9)
-                                              .S(u"X").W(0xFFFF).W(5).W(4).B({0xAB, 0xCD})
+                                              .D(0x50000000)
+                                              .D(0x200)
+                                              .W(1)
+                                              .W(2)
+                                              .W(3)
+                                              .W(4)
+                                              .W(9)
+                                              .S(u"X")
+                                              .W(0xFFFF)
+                                              .W(5)
+                                              .W(4)
+                                              .B({0xAB, 0xCD})
                                               .bytes;
   DialogTemplate dialog;
   ASSERT_TRUE(platform::resources::ParseDialogTemplate(bytes.data(), bytes.size(), dialog));
@@ -147,9 +191,12 @@ TEST(Accelerators, EntriesAreEightBytesWithTheLastMarked) {
     WORD cmd;
   };
   const Expected expected[] = {
-      {FVIRTKEY | FCONTROL, '1', 40026},  {FVIRTKEY | FCONTROL, 'A', 40008},
-      {FVIRTKEY | FCONTROL, 'Q', 57665},  {FVIRTKEY | FSHIFT, 0x70, 40100},
-      {0, 2, 40101},                      {FVIRTKEY | FALT | FNOINVERT, 'Q', 40102},
+      {FVIRTKEY | FCONTROL, '1', 40026},
+      {FVIRTKEY | FCONTROL, 'A', 40008},
+      {FVIRTKEY | FCONTROL, 'Q', 57665},
+      {FVIRTKEY | FSHIFT, 0x70, 40100},
+      {0, 2, 40101},
+      {FVIRTKEY | FALT | FNOINVERT, 'Q', 40102},
       {0, 'A', 40103},
   };
   ASSERT_EQ(table.size(), std::size(expected));
@@ -163,7 +210,8 @@ TEST(Accelerators, EntriesAreEightBytesWithTheLastMarked) {
 TEST(Accelerators, RefusesTablesWithoutAProperEnd) {
   std::vector<ACCEL> table;
   const std::vector<std::uint8_t> unmarked = Le().W(1).W('A').W(1).W(0).bytes;
-  const std::vector<std::uint8_t> afterLast = Le().W(0x81).W('A').W(1).W(0).W(1).W('B').W(2).W(0).bytes;
+  const std::vector<std::uint8_t> afterLast =
+      Le().W(0x81).W('A').W(1).W(0).W(1).W('B').W(2).W(0).bytes;
   const std::vector<std::uint8_t> partial = Le().W(0x81).W('A').W(1).bytes;
   EXPECT_FALSE(platform::resources::ParseAccelerators(unmarked.data(), unmarked.size(), table));
   EXPECT_FALSE(platform::resources::ParseAccelerators(afterLast.data(), afterLast.size(), table));
@@ -176,7 +224,8 @@ TEST(Bitmaps, AreTheFileWithoutItsFileHeader) {
                                  std::pair<WORD, const char*>{2, "true_colour.bmp"}}) {
     const std::vector<std::uint8_t> file = ReadFixture(name);
     ASSERT_GT(file.size(), 14u) << name;
-    EXPECT_EQ(ResourceBytes(RT_BITMAP_ID, id), std::vector<std::uint8_t>(file.begin() + 14, file.end()))
+    EXPECT_EQ(ResourceBytes(RT_BITMAP_ID, id),
+              std::vector<std::uint8_t>(file.begin() + 14, file.end()))
         << name;
   }
   const std::vector<std::uint8_t> fourBit = ResourceBytes(RT_BITMAP_ID, 1);
@@ -217,18 +266,21 @@ TEST(Icons, GroupListsEachImageUnderItsOwnId) {
     EXPECT_EQ(entries[i].planes, 1);
     EXPECT_EQ(entries[i].bitCount, 4);
     EXPECT_EQ(entries[i].bytesInRes, length);
-    EXPECT_EQ(ResourceBytes(RT_ICON_ID, entries[i].id),
-              std::vector<std::uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(offset),
-                                        file.begin() + static_cast<std::ptrdiff_t>(offset + length)));
+    EXPECT_EQ(
+        ResourceBytes(RT_ICON_ID, entries[i].id),
+        std::vector<std::uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                                  file.begin() + static_cast<std::ptrdiff_t>(offset + length)));
   }
   EXPECT_NE(entries[0].id, entries[1].id);
 }
 
 TEST(Icons, GroupReaderRefusesBadHeaders) {
   std::vector<GroupIconEntry> entries;
-  const std::vector<std::uint8_t> cursor = Le().W(0).W(2).W(1).B({16, 16, 0, 0}).W(1).W(4).D(10).W(1).bytes;
+  const std::vector<std::uint8_t> cursor =
+      Le().W(0).W(2).W(1).B({16, 16, 0, 0}).W(1).W(4).D(10).W(1).bytes;
   const std::vector<std::uint8_t> empty = Le().W(0).W(1).W(0).bytes;
-  const std::vector<std::uint8_t> cut = Le().W(0).W(1).W(2).B({16, 16, 0, 0}).W(1).W(4).D(10).W(1).bytes;
+  const std::vector<std::uint8_t> cut =
+      Le().W(0).W(1).W(2).B({16, 16, 0, 0}).W(1).W(4).D(10).W(1).bytes;
   EXPECT_FALSE(platform::resources::ParseGroupIcon(cursor.data(), cursor.size(), entries));
   EXPECT_FALSE(platform::resources::ParseGroupIcon(empty.data(), empty.size(), entries));
   EXPECT_FALSE(platform::resources::ParseGroupIcon(cut.data(), cut.size(), entries));
@@ -242,13 +294,22 @@ TEST(RcData, NumbersAreWordsLongNumbersDwordsAndStringsUnterminated) {
 }
 
 TEST(Menu, IsAStandardTemplateWithEndMarks) {
-  const std::vector<std::uint8_t> expected = Le()
-                                                 .W(0).W(0)
-                                                 .W(0x10).S(u"Tools")
-                                                 .W(0).W(40008).S(u"About")
-                                                 .W(0).W(0).S(u"")
-                                                 .W(0x80 | 0x08 | 0x01).W(40002).S(u"Options")
-                                                 .W(0x80).W(1).S(u"Done")
+  const std::vector<std::uint8_t> expected = Le().W(0)
+                                                 .W(0)
+                                                 .W(0x10)
+                                                 .S(u"Tools")
+                                                 .W(0)
+                                                 .W(40008)
+                                                 .S(u"About")
+                                                 .W(0)
+                                                 .W(0)
+                                                 .S(u"")
+                                                 .W(0x80 | 0x08 | 0x01)
+                                                 .W(40002)
+                                                 .S(u"Options")
+                                                 .W(0x80)
+                                                 .W(1)
+                                                 .S(u"Done")
                                                  .bytes;
   EXPECT_EQ(ResourceBytes(RT_MENU_ID, 100), expected);
 }

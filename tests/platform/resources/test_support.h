@@ -32,7 +32,9 @@ class Le {
     bytes.push_back(static_cast<std::uint8_t>(v >> 8));
     return *this;
   }
-  Le& D(std::uint32_t v) { return W(static_cast<std::uint16_t>(v)).W(static_cast<std::uint16_t>(v >> 16)); }
+  Le& D(std::uint32_t v) {
+    return W(static_cast<std::uint16_t>(v)).W(static_cast<std::uint16_t>(v >> 16));
+  }
   // UTF-16 units and a terminator.
   Le& S(const std::u16string& text) {
     for (char16_t c : text) W(c);

@@ -87,9 +87,14 @@ TEST(Utf, FromUtf16) {
       {u"Caf\u00E9 \U0001F3B8"sv, "Caf\xC3\xA9 \xF0\x9F\x8E\xB8"sv, true,
        U"Caf\u00E9 \U0001F3B8"sv},
       {std::u16string_view(kHighest, 2), "\xF4\x8F\xBF\xBF"sv, true, U"\U0010FFFF"sv},
-      {std::u16string_view(kPairThenLoneLow, 5), "a\xF0\x9F\x8E\xB8\xEF\xBF\xBD" "b"sv, false,
-       U"a\U0001F3B8\uFFFDb"sv},
-      {std::u16string_view(kLoneHigh, 3), "a\xEF\xBF\xBD" "b"sv, false, U"a\uFFFDb"sv},
+      {std::u16string_view(kPairThenLoneLow, 5),
+       "a\xF0\x9F\x8E\xB8\xEF\xBF\xBD"
+       "b"sv,
+       false, U"a\U0001F3B8\uFFFDb"sv},
+      {std::u16string_view(kLoneHigh, 3),
+       "a\xEF\xBF\xBD"
+       "b"sv,
+       false, U"a\uFFFDb"sv},
       {std::u16string_view(kLoneLow, 1), "\xEF\xBF\xBD"sv, false, U"\uFFFD"sv},
       {std::u16string_view(kHighAtEnd, 2), "x\xEF\xBF\xBD"sv, false, U"x\uFFFD"sv},
       {std::u16string_view(kReversed, 2), "\xEF\xBF\xBD\xEF\xBF\xBD"sv, false, U"\uFFFD\uFFFD"sv},
@@ -100,7 +105,9 @@ TEST(Utf, FromUtf16) {
     EXPECT_EQ(platform::CodePointsFromUtf16(c.text), c.points);
     std::string strict = "left over";
     EXPECT_EQ(platform::Utf16ToUtf8(c.text, strict), c.wellFormed);
-    if (c.wellFormed) EXPECT_EQ(strict, c.lossy);
+    if (c.wellFormed) {
+      EXPECT_EQ(strict, c.lossy);
+    }
   }
 }
 

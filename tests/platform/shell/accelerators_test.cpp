@@ -10,7 +10,7 @@ namespace {
 using Accelerators = ShellTest;
 
 struct Translated {
-  int translated = 0;       // key-downs TranslateAccelerator took
+  int translated = 0;          // key-downs TranslateAccelerator took
   bool commandInside = false;  // the command had arrived by the time it returned
 };
 
@@ -88,9 +88,9 @@ TEST_F(Accelerators, KeysWithoutAnEntryOrWithoutCtrlAreNotTranslated) {
 TEST_F(Accelerators, StaleAndMissingTables) {
   HWND dialog = TopLevel(RECT{0, 26, 240, 294});
   EXPECT_EQ(LoadAccelerators(GetModuleHandle(nullptr), MAKEINTRESOURCE(120)), nullptr);
-  EXPECT_EQ(LoadAccelerators(reinterpret_cast<HINSTANCE>(std::uintptr_t{0x7777}),
-                             MAKEINTRESOURCE(119)),
-            nullptr);
+  EXPECT_EQ(
+      LoadAccelerators(reinterpret_cast<HINSTANCE>(std::uintptr_t{0x7777}), MAKEINTRESOURCE(119)),
+      nullptr);
   EXPECT_EQ(CreateAcceleratorTable(nullptr, 3), nullptr);
   const ACCEL entry{FVIRTKEY | FCONTROL, 'A', 40008};
   EXPECT_EQ(CreateAcceleratorTable(&entry, 0), nullptr);

@@ -38,18 +38,26 @@ TEST_F(Dialogs, SizesByFlagAndPanel) {
     DWORD flags;
     bool panelUp;
     bool child;
-    RECT expected;     // window rectangle on the screen
+    RECT expected;  // window rectangle on the screen
     bool panelUpAfter;
   };
   // The child dialogs sit in a frame whose client area starts below the title bar.
   const Case cases[] = {
       {"sized, panel down", SHIDIF_SIZEDLG, false, false, {0, 26, 240, 294}, false},
       {"sized, panel up", SHIDIF_SIZEDLG, true, false, {0, 26, 240, 214}, true},
-      {"sized, panel lowered first", SHIDIF_SIZEDLG | SHIDIF_SIPDOWN, true, false,
-       {0, 26, 240, 294}, false},
+      {"sized, panel lowered first",
+       SHIDIF_SIZEDLG | SHIDIF_SIPDOWN,
+       true,
+       false,
+       {0, 26, 240, 294},
+       false},
       {"full screen, panel up", SHIDIF_SIZEDLGFULLSCREEN, true, false, {0, 26, 240, 294}, true},
-      {"full screen child", SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, true, true,
-       {0, 26, 240, 294}, false},
+      {"full screen child",
+       SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN,
+       true,
+       true,
+       {0, 26, 240, 294},
+       false},
       {"sized child", SHIDIF_SIZEDLG, false, true, {0, 26, 240, 294}, false},
       {"no menu bar", SHIDIF_FULLSCREENNOMENUBAR, false, false, {0, 26, 240, 320}, false},
       {"no sizing", SHIDIF_SIPDOWN, true, false, {30, 40, 130, 140}, false},
@@ -66,9 +74,8 @@ TEST_F(Dialogs, SizesByFlagAndPanel) {
     if ((c.flags & (SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_FULLSCREENNOMENUBAR)) != 0) {
       const auto sizes = Received(dialog, WM_SIZE);
       ASSERT_FALSE(sizes.empty());
-      EXPECT_EQ(sizes.back().lParam,
-                MAKELPARAM(WORD(c.expected.right - c.expected.left),
-                           WORD(c.expected.bottom - c.expected.top)));
+      EXPECT_EQ(sizes.back().lParam, MAKELPARAM(WORD(c.expected.right - c.expected.left),
+                                                WORD(c.expected.bottom - c.expected.top)));
     }
     SIPINFO sip{};
     sip.cbSize = sizeof(sip);

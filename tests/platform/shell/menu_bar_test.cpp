@@ -131,9 +131,8 @@ TEST_F(MenuBar, RefusedRequests) {
   SHMENUBARINFO noOwner = Request(nullptr, 101);
   SHMENUBARINFO foreignModule = Request(frame, 101);
   foreignModule.hInstRes = reinterpret_cast<HINSTANCE>(std::uintptr_t{0x7777});
-  for (Case c : {Case{"size", wrongSize}, Case{"missing", missing},
-                 Case{"malformed", malformed}, Case{"owner", noOwner},
-                 Case{"module", foreignModule}}) {
+  for (Case c : {Case{"size", wrongSize}, Case{"missing", missing}, Case{"malformed", malformed},
+                 Case{"owner", noOwner}, Case{"module", foreignModule}}) {
     EXPECT_FALSE(SHCreateMenuBar(&c.info)) << c.what;
     EXPECT_EQ(c.info.hwndMB, nullptr) << c.what;
   }
@@ -210,15 +209,15 @@ TEST_F(MenuBar, OwnerMayReplaceTheBarWhileHandlingItsCommand) {
   // As a dialog opened from the bar does: the bar that was tapped goes, another comes.
   HWND pressed = nullptr;
   HWND replacement = nullptr;
-  HWND frame = TopLevel(RECT{0, 26, 240, 294}, u"", [&](HWND hwnd, UINT message, WPARAM,
-                                                         LPARAM) -> std::optional<LRESULT> {
-    if (message != WM_COMMAND) return std::nullopt;
-    DestroyWindow(pressed);
-    SHMENUBARINFO next = Request(hwnd, 100);
-    SHCreateMenuBar(&next);
-    replacement = next.hwndMB;
-    return 0;
-  });
+  HWND frame = TopLevel(RECT{0, 26, 240, 294}, u"",
+                        [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                          if (message != WM_COMMAND) return std::nullopt;
+                          DestroyWindow(pressed);
+                          SHMENUBARINFO next = Request(hwnd, 100);
+                          SHCreateMenuBar(&next);
+                          replacement = next.hwndMB;
+                          return 0;
+                        });
   SHMENUBARINFO info = Request(frame, 101);
   ASSERT_TRUE(SHCreateMenuBar(&info));
   pressed = info.hwndMB;

@@ -99,8 +99,7 @@ TEST(ClockText, HoursAndMinutesWithLeadingZeros) {
 
 TEST(AcceleratorMatching, ModifiersMustMatchExactly) {
   const platform::shell::AcceleratorTable table({
-      ACCEL{FVIRTKEY | FCONTROL, 'A', 40008},
-      ACCEL{FVIRTKEY | FSHIFT, VK_F1, 40100},
+      ACCEL{FVIRTKEY | FCONTROL, 'A', 40008}, ACCEL{FVIRTKEY | FSHIFT, VK_F1, 40100},
       ACCEL{0, 2, 40101},  // Ctrl+B as the character it types
   });
   using H = platform::shell::HeldModifiers;
@@ -116,17 +115,17 @@ TEST(AcceleratorMatching, ModifiersMustMatchExactly) {
       {WM_KEYDOWN, 'A', H{true, true, false}, -1},    // Shift as well
       {WM_KEYDOWN, 'A', H{true, false, true}, -1},    // Alt as well
       {WM_KEYUP, 'A', H{true, false, false}, -1},
-      {WM_KEYDOWN, '1', H{true, false, false}, -1},   // no entry
+      {WM_KEYDOWN, '1', H{true, false, false}, -1},  // no entry
       {WM_KEYDOWN, VK_F1, H{false, true, false}, 40100},
       {WM_CHAR, 2, H{true, false, false}, 40101},
-      {WM_KEYDOWN, 2, H{false, false, false}, -1},    // character entries want WM_CHAR
-      {WM_CHAR, 'A', H{true, false, false}, -1},      // virtual-key entries want WM_KEYDOWN
+      {WM_KEYDOWN, 2, H{false, false, false}, -1},  // character entries want WM_CHAR
+      {WM_CHAR, 'A', H{true, false, false}, -1},    // virtual-key entries want WM_KEYDOWN
   };
   for (const Case& c : cases) {
     const auto got = table.Match(c.message, c.key, c.held);
     EXPECT_EQ(got ? int{*got} : -1, c.command)
-        << "message " << c.message << " key " << c.key << " ctrl " << c.held.control
-        << " shift " << c.held.shift << " alt " << c.held.alt;
+        << "message " << c.message << " key " << c.key << " ctrl " << c.held.control << " shift "
+        << c.held.shift << " alt " << c.held.alt;
   }
 }
 

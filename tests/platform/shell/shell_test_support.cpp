@@ -87,9 +87,9 @@ void ShellTest::TearDown() {
 }
 
 HWND ShellTest::Make(DWORD style, RECT at, HWND parent, const char16_t* title, Handler handler) {
-  HWND hwnd = CreateWindowEx(0, u"TwShellTestWindow", title, style, at.left, at.top,
-                             at.right - at.left, at.bottom - at.top, parent, nullptr,
-                             TestInstance(), &handler);
+  HWND hwnd =
+      CreateWindowEx(0, u"TwShellTestWindow", title, style, at.left, at.top, at.right - at.left,
+                     at.bottom - at.top, parent, nullptr, TestInstance(), &handler);
   if (hwnd != nullptr) made_.push_back(hwnd);
   return hwnd;
 }

@@ -119,15 +119,15 @@ TEST_F(TitleBar, InstalledShellStartsWithTheFirstProgramWindow) {
 TEST_F(TitleBar, NewScreenSizeLaysTheBarsOutAgainAndTheFrameFollows) {
   SHACTIVATEINFO info{};
   info.cbSize = sizeof(info);
-  HWND frame = TopLevel(RECT{0, 26, 240, 294}, u"Tonewise",
-                        [&info](HWND hwnd, UINT message, WPARAM wParam,
-                                LPARAM lParam) -> std::optional<LRESULT> {
-                          if (message != WM_SETTINGCHANGE || wParam != SPI_SETSIPINFO) {
-                            return std::nullopt;
-                          }
-                          SHHandleWMSettingChange(hwnd, wParam, lParam, &info);
-                          return 0;
-                        });
+  HWND frame = TopLevel(
+      RECT{0, 26, 240, 294}, u"Tonewise",
+      [&info](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_SETTINGCHANGE || wParam != SPI_SETSIPINFO) {
+          return std::nullopt;
+        }
+        SHHandleWMSettingChange(hwnd, wParam, lParam, &info);
+        return 0;
+      });
   SHMENUBARINFO bar{};
   bar.cbSize = sizeof(bar);
   bar.hwndParent = frame;

@@ -44,7 +44,8 @@ class Tape final : public SampleSink {
   // What arrived since the last call.
   std::vector<std::uint8_t> TakeNew() {
     std::lock_guard<std::mutex> lock(mutex);
-    std::vector<std::uint8_t> fresh(samples.begin() + static_cast<std::ptrdiff_t>(read), samples.end());
+    std::vector<std::uint8_t> fresh(samples.begin() + static_cast<std::ptrdiff_t>(read),
+                                    samples.end());
     read = samples.size();
     return fresh;
   }
@@ -150,7 +151,8 @@ class Server : public std::enable_shared_from_this<Server> {
 
 // Opened by a thread counted among the program's for the moment, so that the input's
 // threads are too and Settle() waits for them.
-MMRESULT OpenInput(Server& server, Tape& tape, bool openWhenAway, std::unique_ptr<CaptureBackend>& out,
+MMRESULT OpenInput(Server& server, Tape& tape, bool openWhenAway,
+                   std::unique_ptr<CaptureBackend>& out,
                    const SteadyInput::Timing& timing = SteadyInput::Timing()) {
   const platform::activity::Membership opener = platform::activity::JoinCurrentThread();
   return SteadyInput::Open(server.Connector(), tape, openWhenAway, out, timing);

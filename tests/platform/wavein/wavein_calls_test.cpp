@@ -24,8 +24,9 @@ class WaveIn : public ::testing::Test {
   void SetUp() override {
     source = platform::wavein::UseTestSource();
     const WAVEFORMATEX format = TunerFormat();
-    ASSERT_EQ(waveInOpen(&hwi, WAVE_MAPPER, &format, log.Callback(), log.Instance(), CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
+    ASSERT_EQ(
+        waveInOpen(&hwi, WAVE_MAPPER, &format, log.Callback(), log.Instance(), CALLBACK_FUNCTION),
+        MMSYSERR_NOERROR);
   }
   void TearDown() override {
     if (hwi != nullptr) {
@@ -64,10 +65,28 @@ TEST(WaveInOpen, RefusesEveryFormatButPcm8000Hz8BitMono) {
   };
   const Case cases[] = {
       {"not PCM", [](WAVEFORMATEX& f) { f.wFormatTag = 3; }},
-      {"stereo", [](WAVEFORMATEX& f) { f.nChannels = 2; f.nBlockAlign = 2; f.nAvgBytesPerSec = 16000; }},
-      {"11025 Hz", [](WAVEFORMATEX& f) { f.nSamplesPerSec = 11025; f.nAvgBytesPerSec = 11025; }},
-      {"44100 Hz", [](WAVEFORMATEX& f) { f.nSamplesPerSec = 44100; f.nAvgBytesPerSec = 44100; }},
-      {"16-bit", [](WAVEFORMATEX& f) { f.wBitsPerSample = 16; f.nBlockAlign = 2; f.nAvgBytesPerSec = 16000; }},
+      {"stereo",
+       [](WAVEFORMATEX& f) {
+         f.nChannels = 2;
+         f.nBlockAlign = 2;
+         f.nAvgBytesPerSec = 16000;
+       }},
+      {"11025 Hz",
+       [](WAVEFORMATEX& f) {
+         f.nSamplesPerSec = 11025;
+         f.nAvgBytesPerSec = 11025;
+       }},
+      {"44100 Hz",
+       [](WAVEFORMATEX& f) {
+         f.nSamplesPerSec = 44100;
+         f.nAvgBytesPerSec = 44100;
+       }},
+      {"16-bit",
+       [](WAVEFORMATEX& f) {
+         f.wBitsPerSample = 16;
+         f.nBlockAlign = 2;
+         f.nAvgBytesPerSec = 16000;
+       }},
       {"block alignment", [](WAVEFORMATEX& f) { f.nBlockAlign = 2; }},
       {"bytes per second", [](WAVEFORMATEX& f) { f.nAvgBytesPerSec = 4000; }},
   };
@@ -75,7 +94,8 @@ TEST(WaveInOpen, RefusesEveryFormatButPcm8000Hz8BitMono) {
     WAVEFORMATEX format = TunerFormat();
     c.change(format);
     HWAVEIN hwi = reinterpret_cast<HWAVEIN>(1);
-    EXPECT_EQ(waveInOpen(&hwi, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), WAVERR_BADFORMAT) << c.what;
+    EXPECT_EQ(waveInOpen(&hwi, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), WAVERR_BADFORMAT)
+        << c.what;
     EXPECT_EQ(hwi, nullptr) << c.what;
   }
   // Nothing reached the source: the format is refused before any device is tried.
@@ -280,7 +300,8 @@ TEST_F(WaveIn, HeadersResetToZeroArePreparedAgainInTheNextRun) {
   a.header.dwFlags = 0;
   CallbackLog& second = secondLog;
   const WAVEFORMATEX format = TunerFormat();
-  ASSERT_EQ(waveInOpen(&hwi, WAVE_MAPPER, &format, second.Callback(), second.Instance(), CALLBACK_FUNCTION),
+  ASSERT_EQ(waveInOpen(&hwi, WAVE_MAPPER, &format, second.Callback(), second.Instance(),
+                       CALLBACK_FUNCTION),
             MMSYSERR_NOERROR);
   ASSERT_EQ(waveInPrepareHeader(hwi, &a.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
   EXPECT_EQ(a.header.dwFlags, WHDR_PREPARED);

@@ -59,8 +59,10 @@ class Recording {
     }
     if (r != MMSYSERR_NOERROR) return r;
     for (auto& s : slots) {
-      if (waveInPrepareHeader(hwi, &s->header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return MMSYSERR_ERROR;
-      if (waveInAddBuffer(hwi, &s->header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return MMSYSERR_ERROR;
+      if (waveInPrepareHeader(hwi, &s->header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR)
+        return MMSYSERR_ERROR;
+      if (waveInAddBuffer(hwi, &s->header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR)
+        return MMSYSERR_ERROR;
     }
     return MMSYSERR_NOERROR;
   }
@@ -87,20 +89,18 @@ TEST(WaveInSources, InputsThatCannotOpenFailWithAnErrorCode) {
     MMRESULT expected;
   };
   const Case cases[] = {
-      {"none", MMSYSERR_NODRIVER},
-      {"file:/no/such/file.wav", MMSYSERR_NODRIVER},
-      {"tone:abc", MMSYSERR_NODRIVER},
-      {"tone:5000", MMSYSERR_NODRIVER},
-      {"microphone", MMSYSERR_NODRIVER},
-      {"device:", MMSYSERR_BADDEVICEID},
+      {"none", MMSYSERR_NODRIVER},       {"file:/no/such/file.wav", MMSYSERR_NODRIVER},
+      {"tone:abc", MMSYSERR_NODRIVER},   {"tone:5000", MMSYSERR_NODRIVER},
+      {"microphone", MMSYSERR_NODRIVER}, {"device:", MMSYSERR_BADDEVICEID},
   };
   for (const Case& c : cases) {
     ScopedVariable audio(platform::wavein::kAudioVariable, c.value);
     CallbackLog log;
     const WAVEFORMATEX format = TunerFormat();
     HWAVEIN hwi = reinterpret_cast<HWAVEIN>(1);
-    EXPECT_EQ(waveInOpen(&hwi, WAVE_MAPPER, &format, log.Callback(), log.Instance(), CALLBACK_FUNCTION),
-              c.expected)
+    EXPECT_EQ(
+        waveInOpen(&hwi, WAVE_MAPPER, &format, log.Callback(), log.Instance(), CALLBACK_FUNCTION),
+        c.expected)
         << c.value;
     EXPECT_EQ(hwi, nullptr) << c.value;
     EXPECT_TRUE(log.All().empty()) << c.value << ": a device that never opened says nothing";
@@ -147,21 +147,34 @@ TEST(WaveInSources, DemoIsRecordedAQuarterSecondPerQuarterSecondOfHostTime) {
 TEST(WaveInSources, AFileIsRecordedAsItIsThenTheInputGoesQuiet) {
   // A 3000-sample recording in the tuner's own format: a slow ramp, so any sample moved,
   // dropped or repeated shows.
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("wavein-file-" + std::to_string(::getpid()) + ".wav");
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("wavein-file-" + std::to_string(::getpid()) + ".wav");
   std::vector<std::uint8_t> samples(3000);
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(28 + (i * 200) / 3000);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<std::uint8_t>(28 + (i * 200) / 3000);
   {
     std::ofstream out(path, std::ios::binary);
-    auto u32 = [&out](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF)); };
-    auto u16 = [&out](std::uint16_t v) { out.put(static_cast<char>(v & 0xFF)); out.put(static_cast<char>(v >> 8)); };
+    auto u32 = [&out](std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&out](std::uint16_t v) {
+      out.put(static_cast<char>(v & 0xFF));
+      out.put(static_cast<char>(v >> 8));
+    };
     out.write("RIFF", 4);
     u32(36 + static_cast<std::uint32_t>(samples.size()));
     out.write("WAVEfmt ", 8);
-    u32(16); u16(1); u16(1); u32(8000); u32(8000); u16(1); u16(8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
     out.write("data", 4);
     u32(static_cast<std::uint32_t>(samples.size()));
-    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
+    out.write(reinterpret_cast<const char*>(samples.data()),
+              static_cast<std::streamsize>(samples.size()));
   }
   ManualTime manual;
   const std::string value = "file:" + path.string();
@@ -232,7 +245,8 @@ TEST(WaveInSources, DefaultDeviceRecordsFromTheSoundServer) {
   }
   int loudest = 0;
   for (std::size_t i = 0; i < 4; ++i)
-    for (std::uint8_t s : data[i].data) loudest = std::max(loudest, std::abs(static_cast<int>(s) - 128));
+    for (std::uint8_t s : data[i].data)
+      loudest = std::max(loudest, std::abs(static_cast<int>(s) - 128));
   EXPECT_GT(loudest, 16) << "the recording is silent";
   if (const char* hz = std::getenv("TONEWISE_TEST_PULSE_HZ")) {
     const double expected = std::atof(hz);

@@ -35,8 +35,8 @@ TEST(WindowClasses, RegisterFindAndUnregisterPerInstance) {
   EXPECT_FALSE(GetClassInfo(Instance(0x7000), u"TwClassA", &found));
 
   // A class with a live window stays registered.
-  HWND w = CreateWindowEx(0, u"TwClassA", u"", 0, 0, 0, 1, 1, nullptr, nullptr,
-                          Instance(0x5000), nullptr);
+  HWND w = CreateWindowEx(0, u"TwClassA", u"", 0, 0, 0, 1, 1, nullptr, nullptr, Instance(0x5000),
+                          nullptr);
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(UnregisterClass(MAKEINTATOM(atom), Instance(0x5000)));
   DestroyWindow(w);
@@ -59,8 +59,8 @@ TEST(WindowClasses, SystemClassesServeEveryInstanceAndKeepTheirOrdinal) {
   EXPECT_EQ(wc.lpfnWndProc(nullptr, WM_GETTEXTLENGTH, 0, 0), 0);
   EXPECT_FALSE(UnregisterClass(u"STATIC", Instance(0x1234)));
 
-  HWND byOrdinal = CreateWindowEx(0, MAKEINTATOM(0x82), u"Text", 0, 0, 0, 5, 5, nullptr,
-                                  nullptr, Instance(0x1234), nullptr);
+  HWND byOrdinal = CreateWindowEx(0, MAKEINTATOM(0x82), u"Text", 0, 0, 0, 5, 5, nullptr, nullptr,
+                                  Instance(0x1234), nullptr);
   ASSERT_NE(byOrdinal, nullptr);
   EXPECT_EQ(GetWindowLong(byOrdinal, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&PlainProc));
   DestroyWindow(byOrdinal);

@@ -93,7 +93,8 @@ TEST_F(Input, KeysGoToTheFocusElseTheActiveWindow) {
 TEST_F(Input, InputAndHostFocusReachTheOwningThread) {
   HWND mine = Top(0, 0, 10, 10);
   Pump();
-  Behaviour* b = On([](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> { return std::nullopt; });
+  Behaviour* b =
+      On([](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> { return std::nullopt; });
   {
     Worker worker(b, WS_VISIBLE | WS_POPUP, RECT{100, 100, 140, 140});
     // Showing the worker's window activated it; the stylus and keys follow.

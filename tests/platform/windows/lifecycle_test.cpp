@@ -73,8 +73,8 @@ TEST_F(Lifecycle, CreateFailures) {
   EXPECT_EQ(Log().Count(seenInCreate, WM_DESTROY), 1);
 
   // Unknown class, a class of another instance, a child without a live parent.
-  EXPECT_EQ(CreateWindowEx(0, u"NoSuchClass", u"", 0, 0, 0, 1, 1, nullptr, nullptr,
-                           TestInstance(), nullptr),
+  EXPECT_EQ(CreateWindowEx(0, u"NoSuchClass", u"", 0, 0, 0, 1, 1, nullptr, nullptr, TestInstance(),
+                           nullptr),
             nullptr);
   EXPECT_EQ(CreateWindowEx(0, TestClass(), u"", 0, 0, 0, 1, 1, nullptr, nullptr,
                            reinterpret_cast<HINSTANCE>(std::uintptr_t{0x9000}), nullptr),

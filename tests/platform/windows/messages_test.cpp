@@ -51,10 +51,11 @@ TEST_F(Messages, CrossThreadSendRunsOnTheOwnerAndReturnsItsResult) {
 }
 
 TEST_F(Messages, ThreadsSendingToEachOtherDoNotDeadlock) {
-  HWND mine = Make(0, 0, 0, 10, 10, nullptr, 0, On([](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (m == WM_APP + 1) return 7;
-    return std::nullopt;
-  }));
+  HWND mine = Make(0, 0, 0, 10, 10, nullptr, 0,
+                   On([](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                     if (m == WM_APP + 1) return 7;
+                     return std::nullopt;
+                   }));
   Behaviour* theirs = On([mine](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
     // Sends back to the thread that is itself waiting on this window.
     if (m == WM_APP) return SendMessage(mine, WM_APP + 1, 0, 0) + 1;
@@ -131,21 +132,22 @@ TEST_F(Messages, PostedThenPaintThenTimerAndQuitAfterEarlierPosts) {
 
 TEST_F(Messages, NestedLoopsAllEndOnQuit) {
   bool innerEnded = false;
-  HWND w = Make(0, 0, 0, 10, 10, nullptr, 0, On([&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (msg == WM_APP) {
-      // A modal loop inside a procedure, as a dialog runs one inside WM_COMMAND.
-      MSG m;
-      BOOL r;
-      while ((r = GetMessage(&m, nullptr, 0, 0)) > 0) {
-        if (m.message == WM_APP + 1) PostQuitMessage(0);
-        DispatchMessage(&m);
-      }
-      if (r == 0) PostQuitMessage(0);  // so the enclosing loop ends too
-      innerEnded = true;
-      return 0;
-    }
-    return std::nullopt;
-  }));
+  HWND w = Make(0, 0, 0, 10, 10, nullptr, 0,
+                On([&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                  if (msg == WM_APP) {
+                    // A modal loop inside a procedure, as a dialog runs one inside WM_COMMAND.
+                    MSG m;
+                    BOOL r;
+                    while ((r = GetMessage(&m, nullptr, 0, 0)) > 0) {
+                      if (m.message == WM_APP + 1) PostQuitMessage(0);
+                      DispatchMessage(&m);
+                    }
+                    if (r == 0) PostQuitMessage(0);  // so the enclosing loop ends too
+                    innerEnded = true;
+                    return 0;
+                  }
+                  return std::nullopt;
+                }));
   PostMessage(w, WM_APP, 0, 0);
   PostMessage(w, WM_APP + 1, 0, 0);
   MSG m;
@@ -162,9 +164,9 @@ TEST_F(Messages, NestedLoopsAllEndOnQuit) {
 TEST_F(Messages, KeysBecomeCharactersAndKeyStateFollowsTheQueue) {
   std::int16_t shiftAtA = 0;
   HWND w = Top(0, 0, 50, 50, On([&](HWND, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
-    if (m == WM_KEYDOWN && wp == 'A') shiftAtA = GetKeyState(VK_SHIFT);
-    return std::nullopt;
-  }));
+                 if (m == WM_KEYDOWN && wp == 'A') shiftAtA = GetKeyState(VK_SHIFT);
+                 return std::nullopt;
+               }));
   SetFocus(w);
   Pump();
   Log().Clear();

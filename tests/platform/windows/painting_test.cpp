@@ -46,23 +46,23 @@ TEST_F(Painting, BeginPaintErasesOnRequestReportsItAndValidates) {
     bool expectErase;
     BOOL expectFErase;
   };
-  for (const Case& c : {Case{FALSE, 1, false, FALSE}, Case{TRUE, 1, true, FALSE},
-                        Case{TRUE, 0, true, TRUE}}) {
+  for (const Case& c :
+       {Case{FALSE, 1, false, FALSE}, Case{TRUE, 1, true, FALSE}, Case{TRUE, 0, true, TRUE}}) {
     SCOPED_TRACE(c.erase * 10 + (c.eraseResult ? *c.eraseResult : 9));
     PAINTSTRUCT seen{};
     PAINTSTRUCT passedOn{};
     HWND w = Top(0, 0, 40, 30, On([&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-      if (m == WM_ERASEBKGND) return c.eraseResult;
-      if (m == WM_PAINT) {
-        BeginPaint(h, &seen);
-        EndPaint(h, &seen);
-        // Passed on afterwards (as a header with no text does): nothing is left.
-        BeginPaint(h, &passedOn);
-        EndPaint(h, &passedOn);
-        return 0;
-      }
-      return std::nullopt;
-    }));
+                   if (m == WM_ERASEBKGND) return c.eraseResult;
+                   if (m == WM_PAINT) {
+                     BeginPaint(h, &seen);
+                     EndPaint(h, &seen);
+                     // Passed on afterwards (as a header with no text does): nothing is left.
+                     BeginPaint(h, &passedOn);
+                     EndPaint(h, &passedOn);
+                     return 0;
+                   }
+                   return std::nullopt;
+                 }));
     Pump();
     Log().Clear();
     RECT part{5, 6, 15, 16};
@@ -90,9 +90,9 @@ TEST_F(Painting, BeginPaintErasesOnRequestReportsItAndValidates) {
 
 TEST_F(Painting, WithoutValidationPaintKeepsComing) {
   HWND w = Top(0, 0, 10, 10, On([](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (m == WM_PAINT) return 0;  // ignores it: nothing validates
-    return std::nullopt;
-  }));
+                 if (m == WM_PAINT) return 0;  // ignores it: nothing validates
+                 return std::nullopt;
+               }));
   for (int i = 0; i < 3; ++i) {
     MSG m;
     ASSERT_TRUE(PeekMessage(&m, w, WM_PAINT, WM_PAINT, PM_REMOVE));
@@ -207,16 +207,16 @@ TEST_F(Painting, WindowDCsAreClippedToWhatTheWindowShows) {
   Pump();
   Fill(lower);
   platform::Surface shot = SnapshotScreen();
-  EXPECT_EQ(shot.At(105, 105), kBlack);   // the lower sibling
-  EXPECT_EQ(shot.At(125, 125), kWhite);   // under the upper sibling
-  EXPECT_EQ(shot.At(145, 105), kWhite);   // outside it
+  EXPECT_EQ(shot.At(105, 105), kBlack);  // the lower sibling
+  EXPECT_EQ(shot.At(125, 125), kWhite);  // under the upper sibling
+  EXPECT_EQ(shot.At(145, 105), kWhite);  // outside it
   Fill(parent);
   Fill(clipping);
   shot = SnapshotScreen();
-  EXPECT_EQ(shot.At(145, 145), kBlack);   // the parent paints over its children
-  EXPECT_EQ(shot.At(165, 105), kWhite);   // but not outside itself
-  EXPECT_EQ(shot.At(5, 205), kBlack);     // a clipping parent ...
-  EXPECT_EQ(shot.At(15, 215), kWhite);    // ... leaves its children alone
+  EXPECT_EQ(shot.At(145, 145), kBlack);  // the parent paints over its children
+  EXPECT_EQ(shot.At(165, 105), kWhite);  // but not outside itself
+  EXPECT_EQ(shot.At(5, 205), kBlack);    // a clipping parent ...
+  EXPECT_EQ(shot.At(15, 215), kWhite);   // ... leaves its children alone
   (void)upper;
   (void)inside;
 
@@ -231,16 +231,16 @@ TEST_F(Painting, WindowDCsAreClippedToWhatTheWindowShows) {
 
 TEST_F(Painting, BeginPaintClipsToTheUpdateRegion) {
   HWND w = Top(0, 0, 40, 40, On([](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (m == WM_PAINT) {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      RECT all{0, 0, 40, 40};
-      FillRect(dc, &all, Stock(BLACK_BRUSH));
-      EndPaint(h, &ps);
-      return 0;
-    }
-    return std::nullopt;
-  }));
+                 if (m == WM_PAINT) {
+                   PAINTSTRUCT ps;
+                   HDC dc = BeginPaint(h, &ps);
+                   RECT all{0, 0, 40, 40};
+                   FillRect(dc, &all, Stock(BLACK_BRUSH));
+                   EndPaint(h, &ps);
+                   return 0;
+                 }
+                 return std::nullopt;
+               }));
   ValidateRect(w, nullptr);
   RECT part{0, 0, 5, 5};
   InvalidateRect(w, &part, FALSE);
@@ -289,7 +289,6 @@ TEST_F(Painting, ScreenSizeChangesMakeANewSurfaceAndRepaintEverything) {
   EXPECT_FALSE(platform::windows::SetScreenSize(0, 10));
   ASSERT_TRUE(platform::windows::SetScreenSize(240, 320));
 }
-
 
 // A parent that does not clip its children, invalidated above and below a child, paints the
 // rectangle around both parts and so over the child: the child paints again after it.

@@ -16,7 +16,8 @@ class Timers : public WindowTest {
   static std::vector<std::pair<HWND, UINT_PTR>> Take() {
     std::vector<std::pair<HWND, UINT_PTR>> out;
     MSG m;
-    while (PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) out.emplace_back(m.hwnd, m.wParam);
+    while (PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))
+      out.emplace_back(m.hwnd, m.wParam);
     return out;
   }
 };

@@ -34,13 +34,13 @@ void WriteFile(const std::string& path, const std::string& content, mode_t mode 
 }
 
 mode_t ModeOf(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   stat(path.c_str(), &info);
   return info.st_mode & 07777;
 }
 
 ino_t InodeOf(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   stat(path.c_str(), &info);
   return info.st_ino;
 }
@@ -106,11 +106,19 @@ TEST_F(AppmgrTest, InstallsEveryFileWithItsModeAndReportsProgress) {
   const Result r = Install();
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "Installed " + prefix + "/bin/tonewise (1/4)\n"
-                   "Installed " + prefix + "/share/tonewise/Tuner.htc (2/4)\n"
-                   "Installed " + prefix + "/share/icons/hicolor/48x48/apps/tonewise.png (3/4)\n"
-                   "Installed " + prefix + "/share/applications/tonewise.desktop (4/4)\n"
-                   "Tonewise 1.0 installed under " + prefix + "\n");
+  EXPECT_EQ(r.out, "Installed " + prefix +
+                       "/bin/tonewise (1/4)\n"
+                       "Installed " +
+                       prefix +
+                       "/share/tonewise/Tuner.htc (2/4)\n"
+                       "Installed " +
+                       prefix +
+                       "/share/icons/hicolor/48x48/apps/tonewise.png (3/4)\n"
+                       "Installed " +
+                       prefix +
+                       "/share/applications/tonewise.desktop (4/4)\n"
+                       "Tonewise 1.0 installed under " +
+                       prefix + "\n");
   EXPECT_EQ(FilesBelow(prefix),
             (std::vector<std::string>{"bin/tonewise", "share/applications/tonewise.desktop",
                                       "share/icons/hicolor/48x48/apps/tonewise.png",
@@ -130,11 +138,19 @@ TEST_F(AppmgrTest, SecondRunIsUpToDateAndOnlyChangedFilesAreReplaced) {
 
   const Result again = Install();
   ASSERT_EQ(again.exitCode, 0) << again.err;
-  EXPECT_EQ(again.out, "Up to date " + prefix + "/bin/tonewise (1/4)\n"
-                       "Up to date " + prefix + "/share/tonewise/Tuner.htc (2/4)\n"
-                       "Up to date " + prefix + "/share/icons/hicolor/48x48/apps/tonewise.png (3/4)\n"
-                       "Up to date " + prefix + "/share/applications/tonewise.desktop (4/4)\n"
-                       "Tonewise 1.0 is already installed under " + prefix + "\n");
+  EXPECT_EQ(again.out, "Up to date " + prefix +
+                           "/bin/tonewise (1/4)\n"
+                           "Up to date " +
+                           prefix +
+                           "/share/tonewise/Tuner.htc (2/4)\n"
+                           "Up to date " +
+                           prefix +
+                           "/share/icons/hicolor/48x48/apps/tonewise.png (3/4)\n"
+                           "Up to date " +
+                           prefix +
+                           "/share/applications/tonewise.desktop (4/4)\n"
+                           "Tonewise 1.0 is already installed under " +
+                           prefix + "\n");
   EXPECT_EQ(InodeOf(prefix + "/bin/tonewise"), program);  // not even rewritten
 
   WriteFile(payload + "/Tuner.htc", "<html>better help</html>\n", 0600);
@@ -198,8 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadIni>& info) { return std::string(info.param.name); });
 
 TEST_F(AppmgrTest, MissingSourceIsNamedWithItsLineAndFolder) {
-  WriteIni("[Application]\nName=Tonewise\nVersion=1.0\n[Files]\nbin/tonewise=tonewise\n"
-           "bin/extra=extra\n");
+  WriteIni(
+      "[Application]\nName=Tonewise\nVersion=1.0\n[Files]\nbin/tonewise=tonewise\n"
+      "bin/extra=extra\n");
   const Result r = Install();
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find(Ini() + ":6: the file " + payload + "/extra is missing"), std::string::npos)
@@ -229,7 +246,8 @@ TEST_F(AppmgrTest, ALinkedSourceIsRefusedWithItsLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     WriteIni(std::string("[Application]\nName=Tonewise\nVersion=1.0\n[Files]\n"
-                         "bin/tonewise=tonewise\nshare/x=") + c.source + "\n");
+                         "bin/tonewise=tonewise\nshare/x=") +
+             c.source + "\n");
     const Result r = Install();
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(Ini() + ":6: " + c.complaint), std::string::npos) << r.err;
@@ -260,8 +278,7 @@ TEST_F(AppmgrTest, UnreadableIniIsReported) {
   // system keeps. (Not a file without read permission: that stops no superuser, and the
   // tests run as root.)
   WriteFile(root + "/plain", kGoodIni);
-  const std::string unreadable[] = {root + "/no such Setup.ini", payload,
-                                    root + "/plain/Setup.ini",
+  const std::string unreadable[] = {root + "/no such Setup.ini", payload, root + "/plain/Setup.ini",
                                     root + "/" + std::string(NAME_MAX + 1, 'S') + ".ini"};
   for (const std::string& ini : unreadable) {
     const Result r = Run({"--prefix", prefix, ini});

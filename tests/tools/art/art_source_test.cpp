@@ -21,20 +21,19 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kHeader =
-    "format bitmap4\n"   // 1
-    "size 4 2\n"         // 2
-    "cells 2\n"          // 3
-    "colour . 000000\n"  // 4
-    "colour # 00FF00\n"; // 5
+    "format bitmap4\n"    // 1
+    "size 4 2\n"          // 2
+    "cells 2\n"           // 3
+    "colour . 000000\n"   // 4
+    "colour # 00FF00\n";  // 5
 
 TEST(ArtSource, ReadsCellsSideBySide) {
   art::ArtSource source;
   std::string error;
-  ASSERT_TRUE(art::ParseArtSource(std::string(kHeader) +
-                                      "# a comment\n"
-                                      "cell first\n#.\n..\n"
-                                      "\n"
-                                      "cell second\n.#  \n#.\r\n",
+  ASSERT_TRUE(art::ParseArtSource(std::string(kHeader) + "# a comment\n"
+                                                         "cell first\n#.\n..\n"
+                                                         "\n"
+                                                         "cell second\n.#  \n#.\r\n",
                                   "s.art", source, error))
       << error;
   ASSERT_EQ(source.bitmap.width, 4);
@@ -166,7 +165,8 @@ TEST_F(ArtTool, AFaultySourceStopsWithFileAndLineAndLeavesNothing) {
   EXPECT_FALSE(fs::exists(output));
   EXPECT_FALSE(fs::exists(output.string() + ".tmp"));
 
-  const ToolRun sheet = RunArt("--sheet " + (folder / "s.png").string() + " " + source.string(), folder);
+  const ToolRun sheet =
+      RunArt("--sheet " + (folder / "s.png").string() + " " + source.string(), folder);
   EXPECT_EQ(sheet.status, 1);
   EXPECT_FALSE(fs::exists(folder / "s.png"));
 }
@@ -174,11 +174,14 @@ TEST_F(ArtTool, AFaultySourceStopsWithFileAndLineAndLeavesNothing) {
 TEST_F(ArtTool, WritesTheFileOnlyUnderTheRightExtension) {
   const fs::path source =
       Write("good.bmp.art", std::string(kHeader) + "cell\n#.\n..\ncell\n..\n.#\n");
-  EXPECT_EQ(RunArt("-o " + (folder / "good.ico").string() + " " + source.string(), folder).status, 1);
+  EXPECT_EQ(RunArt("-o " + (folder / "good.ico").string() + " " + source.string(), folder).status,
+            1);
   EXPECT_FALSE(fs::exists(folder / "good.ico"));
-  EXPECT_EQ(RunArt("-o " + (folder / "good.bmp").string() + " " + source.string(), folder).status, 0);
+  EXPECT_EQ(RunArt("-o " + (folder / "good.bmp").string() + " " + source.string(), folder).status,
+            0);
   EXPECT_EQ(fs::file_size(folder / "good.bmp"), 14u + 40u + 64u + 8u);
-  EXPECT_EQ(RunArt("--sheet " + (folder / "s.png").string() + " " + source.string(), folder).status, 0);
+  EXPECT_EQ(RunArt("--sheet " + (folder / "s.png").string() + " " + source.string(), folder).status,
+            0);
   EXPECT_TRUE(fs::exists(folder / "s.png"));
   EXPECT_EQ(RunArt("-o x.bmp", folder).status, 2);
 }

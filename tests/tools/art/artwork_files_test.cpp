@@ -61,7 +61,8 @@ struct Bmp {
   }
   std::size_t colours = Le32(file, 46);
   if (bmp.bits <= 8 && colours == 0) colours = std::size_t{1} << bmp.bits;
-  for (std::size_t i = 0; i < colours; ++i) bmp.palette.push_back(Le32(file, 54 + 4 * i) & 0xFFFFFF);
+  for (std::size_t i = 0; i < colours; ++i)
+    bmp.palette.push_back(Le32(file, 54 + 4 * i) & 0xFFFFFF);
   const std::size_t offset = Le32(file, 10);
   const std::size_t stride = (static_cast<std::size_t>(bmp.width) * bmp.bits + 31) / 32 * 4;
   if (offset < 54 + 4 * colours || offset + stride * bmp.height > file.size()) {
@@ -75,8 +76,8 @@ struct Bmp {
       if (bmp.bits == 24) {
         p = file[row + 3 * x] | (file[row + 3 * x + 1] << 8) | (file[row + 3 * x + 2] << 16);
       } else {
-        const unsigned index = bmp.bits == 8 ? file[row + x]
-                                             : (file[row + x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF;
+        const unsigned index =
+            bmp.bits == 8 ? file[row + x] : (file[row + x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF;
         if (index >= bmp.palette.size()) return ::testing::AssertionFailure() << "index";
         p = bmp.palette[index];
       }
@@ -106,7 +107,7 @@ struct Strip {
 // The display's strips: the display cuts cells at width div 7 or div 10, so the small
 // digits' eleventh cell (the decimal point) must be exactly that wide too.
 constexpr Strip kDisplayStrips[] = {
-    {"guitar.bmp", 10, 20, 1, 10},       {"letters.bmp", 168, 28, 7, 24},
+    {"guitar.bmp", 10, 20, 1, 10},          {"letters.bmp", 168, 28, 7, 24},
     {"octave_digits.bmp", 120, 18, 10, 12}, {"sharp.bmp", 13, 18, 1, 13},
     {"small_digits.bmp", 66, 9, 11, 6},
 };
@@ -293,8 +294,8 @@ TEST(ThroughTheHost, BitmapsLoadAtTheirSizesWithExactColours) {
 TEST(ThroughTheHost, ButtonStripsCutIntoTwoImagesWhoseCornersAreTransparent) {
   for (WORD id : {104, 105, 118, 119}) {
     SCOPED_TRACE(id);
-    HIMAGELIST list = ImageList_LoadImage(Self(), MAKEINTRESOURCE(id), 18, 0, RGB(0, 128, 128),
-                                          IMAGE_BITMAP, 0);
+    HIMAGELIST list =
+        ImageList_LoadImage(Self(), MAKEINTRESOURCE(id), 18, 0, RGB(0, 128, 128), IMAGE_BITMAP, 0);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(ImageList_GetImageCount(list), 2);
     int cx = 0, cy = 0;
@@ -331,7 +332,7 @@ TEST(ThroughTheHost, IconComesInEachSizeOfTheGroup) {
     ASSERT_TRUE(platform::drawing::IconImage(icon, &argb));
     EXPECT_EQ(argb.width, n);
     EXPECT_EQ(argb.height, n);
-    EXPECT_EQ(argb.At(0, 0) >> 24, 0u);              // a clear corner
+    EXPECT_EQ(argb.At(0, 0) >> 24, 0u);             // a clear corner
     EXPECT_EQ(argb.At(n / 2, n / 2) >> 24, 0xFFu);  // an opaque middle
     DestroyIcon(icon);
   }

@@ -49,9 +49,8 @@ using Key = std::pair<std::string, std::string>;
 
 std::string Describe(const Key& key) {
   static const std::map<std::string, std::string> kTypes = {
-      {"#2", "BITMAP"},       {"#3", "icon image"},   {"#4", "MENU"},
-      {"#5", "DIALOG"},       {"#6", "string block"}, {"#9", "ACCELERATORS"},
-      {"#10", "RCDATA"},      {"#14", "ICON"}};
+      {"#2", "BITMAP"},       {"#3", "icon image"},   {"#4", "MENU"},    {"#5", "DIALOG"},
+      {"#6", "string block"}, {"#9", "ACCELERATORS"}, {"#10", "RCDATA"}, {"#14", "ICON"}};
   const auto type = kTypes.find(key.first);
   return (type != kTypes.end() ? type->second : "type " + key.first) + " " + key.second;
 }
@@ -139,10 +138,10 @@ int RunProgram(const std::vector<std::string>& argv, const fs::path& workDir, st
 class WindresAgreement : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const auto& [what, path] : {std::pair{"windres (binutils-mingw-w64-x86-64)", TW_WINDRES},
-                                     std::pair{"gcc", TW_RC_PREPROCESSOR},
-                                     std::pair{"the mingw-w64 headers (mingw-w64-x86-64-dev)",
-                                               TW_MINGW_INCLUDE}}) {
+    for (const auto& [what, path] :
+         {std::pair{"windres (binutils-mingw-w64-x86-64)", TW_WINDRES},
+          std::pair{"gcc", TW_RC_PREPROCESSOR},
+          std::pair{"the mingw-w64 headers (mingw-w64-x86-64-dev)", TW_MINGW_INCLUDE}}) {
       ASSERT_TRUE(fs::exists(path)) << what << " was not found when the build was configured;"
                                     << " scripts/setup-deps.sh installs it";
     }
@@ -160,11 +159,10 @@ class WindresAgreement : public ::testing::Test {
   bool CompileWithBoth(const Script& script, std::map<Key, Bytes>& twRc,
                        std::map<Key, Bytes>& windres) {
     std::vector<std::string> twArgs{TW_RC};
-    std::vector<std::string> windresArgs{
-        TW_WINDRES, "--codepage=65001",  // scripts are UTF-8
-        std::string("--preprocessor=") + TW_RC_PREPROCESSOR};
-    for (const char* arg : {"-E", "-xc", "-w", "-DRC_INVOKED", "-D_WIN32", "-D_WIN64",
-                            "-include", TW_WINDRES_PRELUDE}) {
+    std::vector<std::string> windresArgs{TW_WINDRES, "--codepage=65001",  // scripts are UTF-8
+                                         std::string("--preprocessor=") + TW_RC_PREPROCESSOR};
+    for (const char* arg : {"-E", "-xc", "-w", "-DRC_INVOKED", "-D_WIN32", "-D_WIN64", "-include",
+                            TW_WINDRES_PRELUDE}) {
       windresArgs.push_back(std::string("--preprocessor-arg=") + arg);
     }
     // windres looks for files in its include folders; tw-rc also beside the script.
@@ -254,11 +252,10 @@ bool SameDialogs(const Bytes& twRc, const Bytes& windres) {
   }
   Normalize(a);
   Normalize(b);
-  if (a.style != b.style || a.exStyle != b.exStyle || a.x != b.x || a.y != b.y ||
-      a.cx != b.cx || a.cy != b.cy || !Same(a.menu, b.menu) ||
-      !Same(a.windowClass, b.windowClass) || a.title != b.title || a.hasFont != b.hasFont ||
-      a.pointSize != b.pointSize || a.faceName != b.faceName ||
-      a.items.size() != b.items.size()) {
+  if (a.style != b.style || a.exStyle != b.exStyle || a.x != b.x || a.y != b.y || a.cx != b.cx ||
+      a.cy != b.cy || !Same(a.menu, b.menu) || !Same(a.windowClass, b.windowClass) ||
+      a.title != b.title || a.hasFont != b.hasFont || a.pointSize != b.pointSize ||
+      a.faceName != b.faceName || a.items.size() != b.items.size()) {
     return false;
   }
   for (std::size_t i = 0; i < a.items.size(); ++i) {
@@ -268,8 +265,8 @@ bool SameDialogs(const Bytes& twRc, const Bytes& windres) {
       y.cx = x.cx;
       y.cy = x.cy;
     }
-    if (x.style != y.style || x.exStyle != y.exStyle || x.x != y.x || x.y != y.y ||
-        x.cx != y.cx || x.cy != y.cy || x.id != y.id || !Same(x.windowClass, y.windowClass) ||
+    if (x.style != y.style || x.exStyle != y.exStyle || x.x != y.x || x.y != y.y || x.cx != y.cx ||
+        x.cy != y.cy || x.id != y.id || !Same(x.windowClass, y.windowClass) ||
         !Same(x.text, y.text) || x.creationData != y.creationData) {
       return false;
     }

@@ -6,11 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "host/activity.h"
 #include "host/run_program.h"
 #include "host/windows.h"
 #include "platform/windows.h"
@@ -55,12 +57,19 @@ class RunProgramHeadless : public ::testing::Test {
     return platform::RunProgram(static_cast<int>(argv.size()) - 1, argv.data(), TestWinMain);
   }
 
-  // Calls `act` from another thread once the program's window is shown.
+  // Calls `act` from another thread once the program's window is shown. The program's
+  // threads change the activity generation whenever they start or stop waiting, which
+  // they do after showing a window, so the window is looked for again only then.
   static std::thread OnceShown(std::function<void()> act) {
     return std::thread([act = std::move(act)] {
       const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!platform::windows::AnyTopLevelVisible() && std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      for (;;) {
+        const std::uint64_t seen = platform::activity::Generation();
+        if (platform::windows::AnyTopLevelVisible()) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            limit - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        platform::activity::WaitForChange(seen, left);
       }
       act();
     });
@@ -107,8 +116,9 @@ TEST_F(RunProgramHeadless, TheScriptDrivesTheProgramToItsEnd) {
 TEST_F(RunProgramHeadless, ABadLineStopsTheWholeScriptButNotTheProgram) {
   const std::string path = WriteScript("tap 60 60\nwait 10\n# fine so far\ntapp 1 2\nclose\n");
   ::testing::internal::CaptureStderr();
+  // Closed once it has nothing left to do: a script that ran would have tapped by then.
   std::thread closer = OnceShown([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(platform::activity::WaitUntilQuiet(std::chrono::seconds(30)));
     platform::windows::PostToForeground(WM_CLOSE, 0, 0);
   });
   const int code = Run({});

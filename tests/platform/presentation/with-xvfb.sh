@@ -21,26 +21,26 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# Xvfb writes the display number it picked to the given descriptor once it is ready. It is
-# looked for until then, or until Xvfb ends, for at most a generous while (a busy machine
-# can take seconds to start it).
+# Xvfb writes the display number it picked to the given descriptor once it is ready: a
+# pipe here, read until then, or until Xvfb ends (the pipe closes), for at most a generous
+# while (a busy machine can take seconds to start it).
+mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-deadline=$((SECONDS + 30))
-until [[ -s $work/display ]]; do
-  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+number=
+exec 4<"$work/display"
+if ! read -r -t 30 number <&4 || [[ -z $number ]]; then
+  if kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "with-xvfb.sh: Xvfb gave no display number within 30 seconds" >&2
+  else
     echo "with-xvfb.sh: Xvfb did not start:" >&2
     cat "$work/xvfb.log" >&2
-    exit 1
   fi
-  if ((SECONDS >= deadline)); then
-    echo "with-xvfb.sh: Xvfb gave no display number within 30 seconds" >&2
-    exit 1
-  fi
-  sleep 0.01
-done
+  exit 1
+fi
+exec 4<&-
 
-export DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY=":$number"
 export SDL_VIDEODRIVER=x11
 unset WAYLAND_DISPLAY
 status=0

@@ -381,12 +381,14 @@ TEST_F(CrashSafety, ATunerKilledWhileRunningDoesNotStopTheNextStart) {
   const StoreReading before = ReadStore(store, kTunerKey, kTrigger);
   ASSERT_EQ(before.problem, "");
 
-  // Killed while it runs, it leaves its socket behind.
+  // Killed while it runs, it leaves its socket behind. The first start made the socket's
+  // folder, so the socket's arrival in it is waited for.
+  FolderWatch sockets(runtime + "/tonewise");
+  ASSERT_TRUE(sockets.Valid());
   auto killed = StartTuner("wait 600000\n");
   const auto deadline = Clock::now() + std::chrono::milliseconds(kRunLimitMs);
-  while (NamesIn(runtime + "/tonewise").empty() && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  sockets.WaitUntil([&] { return !NamesIn(runtime + "/tonewise").empty(); }, deadline,
+                    killed->EndFd());
   const std::vector<std::string> left = NamesIn(runtime + "/tonewise");
   ASSERT_EQ(left.size(), 1u);
   killed->Kill();

@@ -18,7 +18,6 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <thread>
 
 #include "event_wait.h"
 #include "folder_watch.h"
@@ -51,13 +50,13 @@ std::string Output(const std::string& command) {
   return text;
 }
 
-// Looks at the X screen every few milliseconds until `ready` holds or the limit passes.
-// A poll: the X server tells no client when it has drawn, short of the Damage extension.
+// Looks at the X screen again until `ready` holds or the limit passes. The X server tells no
+// client when it has drawn (short of the Damage extension), so each look is a fresh picture
+// taken by another program, which paces the looks by itself.
 bool ScreenEventually(const std::function<bool()>& ready) {
   const auto limit = Clock::now() + kLimit;
   while (!ready()) {
     if (Clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
 }

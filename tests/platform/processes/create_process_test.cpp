@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <string>
@@ -101,9 +102,10 @@ TEST(CreateProcess, RunsInTheGivenFolderAndFindsBareNamesOnThePath) {
 
 TEST(CreateProcess, ProcessHandleIsSignalledOnlyOnceTheChildEnds) {
   TempFolder temp;
-  WriteFile(temp / "waiter", "#!/bin/sh\nwhile [ ! -e \"$1\" ]; do sleep 0.01; done\nexit 7\n",
-            0755);
+  // The child blocks reading a pipe until the test writes into it.
+  WriteFile(temp / "waiter", "#!/bin/sh\nread line < \"$1\"\nexit 7\n", 0755);
   const std::string go = temp / "go";
+  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
   Started s = RunNarrow(nullptr, "\"" + (temp / "waiter") + "\" \"" + go + "\"");
   ASSERT_TRUE(s.ok) << s.error;
 
@@ -113,7 +115,7 @@ TEST(CreateProcess, ProcessHandleIsSignalledOnlyOnceTheChildEnds) {
   ASSERT_TRUE(GetExitCodeProcess(s.pi.hProcess, &code));
   EXPECT_EQ(code, STILL_ACTIVE);
 
-  WriteFile(go, "");
+  WriteFile(go, "go\n");  // opens once the child has the pipe open, and lets it read
   // Either handle sees the end; the thread handle may be waited on first.
   EXPECT_EQ(WaitForSingleObject(s.pi.hThread, kPatience), WAIT_OBJECT_0);
   EXPECT_EQ(FinishAndClose(s.pi), 7u);

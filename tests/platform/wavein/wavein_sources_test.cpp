@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -19,6 +18,7 @@
 #include "host/wavein.h"
 #include "platform/wavein.h"
 #include "scoped_variable.h"
+#include "test_wave.h"
 
 namespace {
 
@@ -152,30 +152,7 @@ TEST(WaveInSources, AFileIsRecordedAsItIsThenTheInputGoesQuiet) {
   std::vector<std::uint8_t> samples(3000);
   for (std::size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<std::uint8_t>(28 + (i * 200) / 3000);
-  {
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&out](std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&out](std::uint16_t v) {
-      out.put(static_cast<char>(v & 0xFF));
-      out.put(static_cast<char>(v >> 8));
-    };
-    out.write("RIFF", 4);
-    u32(36 + static_cast<std::uint32_t>(samples.size()));
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(8000);
-    u16(1);
-    u16(8);
-    out.write("data", 4);
-    u32(static_cast<std::uint32_t>(samples.size()));
-    out.write(reinterpret_cast<const char*>(samples.data()),
-              static_cast<std::streamsize>(samples.size()));
-  }
+  ASSERT_TRUE(test_wave::WriteSamples(path, samples));
   ManualTime manual;
   const std::string value = "file:" + path.string();
   ScopedVariable audio(platform::wavein::kAudioVariable, value.c_str());
